@@ -26,20 +26,31 @@ spdlog::logger& Console() {
 
 spdlog::level::level_enum ToSpd(LogLevel level) {
     switch (level) {
-        case LogLevel::Debug: return spdlog::level::debug;
-        case LogLevel::Info: return spdlog::level::info;
-        case LogLevel::Warning: return spdlog::level::warn;
-        case LogLevel::Error: return spdlog::level::err;
-        case LogLevel::Off: break;
+        case LogLevel::Debug:
+            return spdlog::level::debug;
+        case LogLevel::Info:
+            return spdlog::level::info;
+        case LogLevel::Warning:
+            return spdlog::level::warn;
+        case LogLevel::Error:
+            return spdlog::level::err;
+        case LogLevel::Off:
+            break;
     }
     return spdlog::level::off;
 }
 
 }  // namespace
 
-void Debug::Log(std::string_view message) { Write(LogLevel::Info, message); }
-void Debug::LogWarning(std::string_view message) { Write(LogLevel::Warning, message); }
-void Debug::LogError(std::string_view message) { Write(LogLevel::Error, message); }
+void Debug::Log(std::string_view message) {
+    Write(LogLevel::Info, message);
+}
+void Debug::LogWarning(std::string_view message) {
+    Write(LogLevel::Warning, message);
+}
+void Debug::LogError(std::string_view message) {
+    Write(LogLevel::Error, message);
+}
 
 void Debug::Write(LogLevel level, std::string_view message) {
     for (LogCapture* capture : Captures()) {
@@ -50,17 +61,21 @@ void Debug::Write(LogLevel level, std::string_view message) {
     }
 }
 
-void Debug::SetConsoleLevel(LogLevel level) { g_consoleLevel = level; }
-LogLevel Debug::ConsoleLevel() { return g_consoleLevel; }
+void Debug::SetConsoleLevel(LogLevel level) {
+    g_consoleLevel = level;
+}
+LogLevel Debug::ConsoleLevel() {
+    return g_consoleLevel;
+}
 
 bool Debug::ParseLevel(std::string_view text, LogLevel& out) {
     struct Entry {
         std::string_view name;
         LogLevel level;
     };
-    static constexpr Entry kEntries[] = {{"debug", LogLevel::Debug},     {"info", LogLevel::Info},
-                                         {"warning", LogLevel::Warning}, {"warn", LogLevel::Warning},
-                                         {"error", LogLevel::Error},     {"off", LogLevel::Off}};
+    static constexpr Entry kEntries[] = {
+        {"debug", LogLevel::Debug},  {"info", LogLevel::Info},   {"warning", LogLevel::Warning},
+        {"warn", LogLevel::Warning}, {"error", LogLevel::Error}, {"off", LogLevel::Off}};
     for (const Entry& e : kEntries) {
         if (e.name == text) {
             out = e.level;
@@ -70,7 +85,9 @@ bool Debug::ParseLevel(std::string_view text, LogLevel& out) {
     return false;
 }
 
-LogCapture::LogCapture() { Captures().push_back(this); }
+LogCapture::LogCapture() {
+    Captures().push_back(this);
+}
 LogCapture::~LogCapture() {
     auto& c = Captures();
     c.erase(std::remove(c.begin(), c.end(), this), c.end());

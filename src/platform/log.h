@@ -17,7 +17,7 @@ struct LogRecord {
 // The game's diagnostic log. Messages go to every installed sink and to the console at or above
 // the console level. Tests read what was logged through LogCapture.
 class Debug {
-public:
+  public:
     static void Log(std::string_view message);
     static void LogWarning(std::string_view message);
     static void LogError(std::string_view message);
@@ -31,7 +31,7 @@ public:
 
 // Collects every record logged while it lives (nested captures all receive them).
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -46,7 +46,7 @@ public:
     bool Contains(std::string_view fragment) const;
     void Clear() { records_.clear(); }
 
-private:
+  private:
     friend class Debug;
     std::vector<LogRecord> records_;
 };

@@ -1,0 +1,5 @@
+#pragma once
+
+namespace host {
+int Main(int argc, char** argv);
+}

@@ -1,0 +1,5 @@
+#include "core/game_registry.h"
+
+namespace game {
+void RegisterGameAssetTypes() {}
+}  // namespace game

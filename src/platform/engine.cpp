@@ -1,0 +1,888 @@
+#include "platform/engine.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/log.h"
+#include "platform/per_run.h"
+#include "platform/prefs_backend.h"
+#include "platform/prefs_store.h"
+#include "platform/resources.h"
+#include "platform/routine_task.h"
+#include "platform/scene_manager.h"
+#include "platform/value_assets.h"
+
+#ifndef ANIMAL_RESOURCE_DIR
+#define ANIMAL_RESOURCE_DIR "data"
+#endif
+
+namespace engine {
+namespace {
+Engine* g_current = nullptr;
+constexpr std::int64_t kMaxDeltaMicros = 333333;
+constexpr int kHookCount = 3;
+
+bool ComponentOrder(const Component* a, const Component* b) {
+    if (a->executionOrder() != b->executionOrder())
+        return a->executionOrder() < b->executionOrder();
+    return a->sequence() < b->sequence();
+}
+std::int64_t SecondsToMicros(float s) {
+    return static_cast<std::int64_t>(std::llround(static_cast<double>(s) * 1e6));
+}
+std::uint64_t g_sequence = 0;
+}  // namespace
+
+Engine::Engine(EngineOptions options)
+    : options_(std::move(options)),
+      random_(options_.seed),
+      guids_(options_.guidSeed),
+      previous_(g_current) {
+    g_current = this;
+    ResetRegistry::ResetAll();
+    RegisterEngineAssetTypes();
+    clock_.Configure(options_.clockStartUtcMicros, options_.localOffsetMinutes);
+    app_.persistentDataPath = options_.dataPath;
+    app_.productName = options_.productName;
+    app_.identifier = options_.identifier;
+    app_.device = options_.device;
+    app_.screen = options_.screen;
+    std::shared_ptr<PrefsBackend> backend = options_.prefs;
+    if (!backend) backend = std::make_shared<MemoryPrefsBackend>();
+    prefs_ = std::make_unique<PrefsStore>(std::move(backend));
+    resources_ = std::make_unique<ResourceStore>(
+        options_.resourceRoot.empty() ? std::string(ANIMAL_RESOURCE_DIR) : options_.resourceRoot);
+    scenes_ = std::make_unique<SceneManagerState>();
+}
+
+Engine::~Engine() {
+    if (!quit_) DestroyEverything(true);
+    for (auto& t : tasks_) {
+        if (t->root) t->root.destroy();
+    }
+    tasks_.clear();
+    invokes_.clear();
+    // Templates never woke: drop them without hooks.
+    for (auto& t : templates_) {
+        if (t) t->MarkDead();
+    }
+    templates_.clear();
+    services_.clear();
+    if (prefs_ && !prefs_->IsClosed()) prefs_->Close();
+    g_current = previous_;
+}
+
+Engine& Engine::Current() {
+    return *g_current;
+}
+bool Engine::HasCurrent() {
+    return g_current != nullptr;
+}
+
+// ---------------------------------------------------------------- frames
+
+void Engine::Step(std::int64_t frameMicros) {
+    if (quit_) return;
+    if (frameMicros < 0) frameMicros = 0;
+    inFrame_ = true;
+    ++frame_;
+    realMicros_ += frameMicros;
+    unscaledDeltaMicros_ = frameMicros;
+    clock_.SetElapsed(realMicros_);
+    std::int64_t capped = std::min(frameMicros, kMaxDeltaMicros);
+    deltaMicros_ =
+        static_cast<std::int64_t>(std::llround(static_cast<double>(capped) * timeScale_));
+    gameMicros_ += deltaMicros_;
+
+    RunStarts();
+    fixedAccumulator_ += deltaMicros_;
+    while (fixedAccumulator_ >= fixedStepMicros_) {
+        fixedAccumulator_ -= fixedStepMicros_;
+        fixedMicros_ += fixedStepMicros_;
+        ++fixedSteps_;
+        inFixed_ = true;
+        RunHook(0);
+        for (auto& [type, s] : services_)
+            s->AfterFixedUpdate();
+        RunRoutines(true);
+        inFixed_ = false;
+    }
+    for (auto& [type, s] : services_)
+        s->BeforeUpdate();
+    RunHook(1);
+    RunInvokes();
+    RunRoutines(false);
+    RunHook(2);
+    EndOfFrame();
+    inFrame_ = false;
+}
+
+void Engine::RunFor(double seconds, std::int64_t frameMicros) {
+    const std::int64_t end = realMicros_ + static_cast<std::int64_t>(seconds * 1e6);
+    while (realMicros_ < end && !quit_)
+        Step(frameMicros);
+}
+
+void Engine::RunStarts() {
+    // Starts may wake further scripts; they start in the same pass.
+    while (!pendingStarts_.empty()) {
+        std::vector<Script*> batch;
+        batch.swap(pendingStarts_);
+        std::stable_sort(batch.begin(), batch.end(), [](Script* a, Script* b) {
+            return !b ? a != nullptr : a && ComponentOrder(a, b);
+        });
+        for (Script* s : batch) {
+            if (!s) continue;
+            s->pendingStart_ = false;
+            if (s->dying_ || s->started_ || !s->isActiveAndEnabled() ||
+                s->gameObject()->markedForDestroy_)
+                continue;
+            s->started_ = true;
+            s->Start();
+        }
+    }
+}
+
+void Engine::RunHook(int hook) {
+    auto& list = hookLists_[hook];
+    if (hookUnsorted_[hook]) {
+        std::stable_sort(list.begin(), list.end(), [](Script* a, Script* b) {
+            if (!a || !b) return a != nullptr && b == nullptr;
+            return ComponentOrder(a, b);
+        });
+        hookUnsorted_[hook] = false;
+    }
+    const std::size_t n = list.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Script* s = list[i];
+        if (!s || !s->started_ || !s->enabledNotified_) continue;
+        GameObject* g = s->gameObject_;
+        if (!g->activeInHierarchy_ || g->markedForDestroy_) continue;
+        switch (hook) {
+            case 0:
+                s->FixedUpdate();
+                break;
+            case 1:
+                s->Update();
+                break;
+            default:
+                s->LateUpdate();
+                break;
+        }
+    }
+}
+
+void Engine::EndOfFrame() {
+    // Destroys may cause further destroys (OnDestroy handlers); settle them all.
+    for (int guard = 0; guard < 64; ++guard) {
+        bool any = false;
+        for (std::size_t i = 0; i < delayedDestroys_.size();) {
+            if (delayedDestroys_[i].due <= gameMicros_) {
+                Object* o = delayedDestroys_[i].target.raw();
+                delayedDestroys_.erase(delayedDestroys_.begin() + static_cast<std::ptrdiff_t>(i));
+                if (o) {
+                    DestroyImmediate(o);
+                    any = true;
+                }
+            } else {
+                ++i;
+            }
+        }
+        if (!endOfFrameComponentDestroys_.empty()) {
+            auto comps = std::move(endOfFrameComponentDestroys_);
+            endOfFrameComponentDestroys_.clear();
+            std::vector<RefBase> refs;
+            for (Component* c : comps)
+                refs.emplace_back(c);
+            for (auto& r : refs) {
+                if (auto* c = static_cast<Component*>(r.raw())) DestroyComponentNow(c);
+            }
+            any = true;
+        }
+        if (!endOfFrameDestroys_.empty()) {
+            auto gos = std::move(endOfFrameDestroys_);
+            endOfFrameDestroys_.clear();
+            std::vector<RefBase> refs;
+            for (GameObject* g : gos)
+                refs.emplace_back(g);
+            for (auto& r : refs) {
+                if (auto* g = static_cast<GameObject*>(r.raw())) DestroyObjectNow(g);
+            }
+            any = true;
+        }
+        if (!any) break;
+    }
+    scenes_->Advance();
+    if (!pendingScene_.empty()) {
+        std::string name = std::move(pendingScene_);
+        pendingScene_.clear();
+        LoadSceneNow(name);
+    }
+    for (auto& [type, s] : services_)
+        s->EndOfFrame();
+    CompactLists();
+}
+
+void Engine::CompactLists() {
+    if (listsDirty_) {
+        for (int h = 0; h < kHookCount; ++h) {
+            std::erase_if(hookLists_[h], [h](Script* s) {
+                if (!s) return true;
+                if (s->dying_ || !s->enabledNotified_) {
+                    s->inHook_[h] = false;
+                    return true;
+                }
+                return false;
+            });
+        }
+        std::erase_if(tasks_, [](const std::unique_ptr<RoutineTask>& t) {
+            if ((t->done || t->stopped) && !t->running) {
+                if (t->root) t->root.destroy();
+                return true;
+            }
+            return false;
+        });
+        std::erase_if(invokes_, [](const InvokeEntry& e) { return e.cancelled; });
+        listsDirty_ = false;
+    }
+    // Drop empty object slots once they make up a good share of the list.
+    std::size_t empty =
+        static_cast<std::size_t>(std::count(objects_.begin(), objects_.end(), nullptr));
+    if (empty > 64 && empty * 4 > objects_.size()) {
+        std::erase(objects_, nullptr);
+        for (std::size_t i = 0; i < objects_.size(); ++i)
+            objects_[i]->slot_ = i;
+    }
+}
+
+// ---------------------------------------------------------------- objects
+
+GameObject* Engine::CreateObject(std::string name) {
+    auto owned = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
+    GameObject* g = owned.get();
+    g->sequence_ = ++g_sequence;
+    g->transform_->sequence_ = g->sequence_;
+    g->transform_->clone_ = nullptr;
+    bool templateBuild = !buildTemplates_.empty() && buildTemplates_.back();
+    if (templateBuild) {
+        g->isTemplate_ = true;
+        g->slot_ = templates_.size();
+        templates_.push_back(std::move(owned));
+    } else {
+        g->slot_ = objects_.size();
+        objects_.push_back(std::move(owned));
+    }
+    if (!buildStack_.empty()) {
+        buildStack_.back().push_back(g);
+    } else {
+        g->woken_ = true;
+    }
+    return g;
+}
+
+void Engine::BeginBuild(bool templates) {
+    buildStack_.emplace_back();
+    buildTemplates_.push_back(templates);
+}
+
+std::vector<GameObject*> Engine::EndBuild() {
+    std::vector<GameObject*> built = std::move(buildStack_.back());
+    bool templates = buildTemplates_.back();
+    buildStack_.pop_back();
+    buildTemplates_.pop_back();
+    if (templates) return built;
+    if (!buildStack_.empty() && !buildTemplates_.back()) {
+        auto& outer = buildStack_.back();
+        outer.insert(outer.end(), built.begin(), built.end());
+        return built;
+    }
+    WakeObjects(built);
+    return built;
+}
+
+void Engine::WakeObjects(const std::vector<GameObject*>& objects) {
+    std::vector<RefBase> alive;
+    for (GameObject* g : objects) {
+        g->woken_ = true;
+        alive.emplace_back(g);
+    }
+    std::vector<Component*> comps;
+    for (auto& r : alive) {
+        auto* g = static_cast<GameObject*>(r.raw());
+        if (!g || !g->activeInHierarchy_) continue;
+        for (auto& c : g->components_)
+            comps.push_back(c.get());
+    }
+    EnableComponents(std::move(comps));
+}
+
+void Engine::EnableComponents(std::vector<Component*> comps) {
+    std::stable_sort(comps.begin(), comps.end(), ComponentOrder);
+    std::vector<RefBase> refs;
+    refs.reserve(comps.size());
+    for (Component* c : comps)
+        refs.emplace_back(c);
+    for (auto& r : refs) {
+        auto* c = static_cast<Component*>(r.raw());
+        if (!c) continue;
+        GameObject* g = c->gameObject_;
+        if (!g->activeInHierarchy_ || g->markedForDestroy_) continue;
+        if (auto* s = dynamic_cast<Script*>(c)) {
+            if (!s->awoken_) {
+                s->awoken_ = true;
+                s->Awake();
+            }
+            if (r.raw() && s->enabled_ && g->activeInHierarchy_ && !g->markedForDestroy_)
+                EnableScript(s);
+        } else if (auto* b = dynamic_cast<Behaviour*>(c)) {
+            if (b->enabled_) b->NotifyEnabled();
+        }
+    }
+}
+
+void Engine::EnableScript(Script* s) {
+    if (s->enabledNotified_) return;
+    s->enabledNotified_ = true;
+    s->OnEnable();
+    if (!s->enabledNotified_) return;  // disabled itself in OnEnable
+    RegisterHooks(s);
+    if (!s->started_ && !s->pendingStart_) {
+        s->pendingStart_ = true;
+        pendingStarts_.push_back(s);
+    }
+}
+
+void Engine::DisableScript(Script* s) {
+    if (!s->enabledNotified_) return;
+    s->enabledNotified_ = false;
+    listsDirty_ = true;
+    s->OnDisable();
+}
+
+void Engine::RegisterHooks(Script* s) {
+    for (int h = 0; h < kHookCount; ++h) {
+        if ((s->hooks_ & (1u << h)) && !s->inHook_[h]) {
+            s->inHook_[h] = true;
+            hookLists_[h].push_back(s);
+            hookUnsorted_[h] = true;
+        }
+    }
+}
+
+void Engine::OnComponentAttached(Component* c) {
+    c->sequence_ = ++g_sequence;
+    GameObject* g = c->gameObject_;
+    if (!g->woken_ || !g->activeInHierarchy_) return;
+    EnableComponents({c});
+}
+
+void Engine::CollectTree(GameObject* go, std::vector<GameObject*>& out) const {
+    out.push_back(go);
+    for (std::size_t i = out.size() - 1; i < out.size(); ++i) {
+        for (Transform* c : out[i]->transform_->children_)
+            out.push_back(c->gameObject());
+    }
+}
+
+void Engine::OnActiveChanged(GameObject* go, bool wasActive) {
+    if (!go->woken_ || go->isTemplate_) return;
+    bool now = go->activeInHierarchy_;
+    if (now == wasActive) return;
+    // The objects whose state changed: the subtree below go along active-self links.
+    std::vector<GameObject*> changed{go};
+    for (std::size_t i = 0; i < changed.size(); ++i) {
+        for (Transform* c : changed[i]->transform_->children_) {
+            if (c->gameObject()->activeSelf_) changed.push_back(c->gameObject());
+        }
+    }
+    if (now) {
+        std::vector<Component*> comps;
+        for (GameObject* g : changed) {
+            for (auto& c : g->components_)
+                comps.push_back(c.get());
+        }
+        EnableComponents(std::move(comps));
+        return;
+    }
+    for (GameObject* g : changed) {
+        for (std::size_t k = 0; k < g->components_.size(); ++k) {
+            Component* c = g->components_[k].get();
+            if (auto* s = dynamic_cast<Script*>(c)) {
+                DisableScript(s);
+                StopTasksOf(s);
+            } else if (auto* b = dynamic_cast<Behaviour*>(c)) {
+                if (b->enabled_) b->NotifyDisabled();
+            }
+        }
+    }
+}
+
+void Engine::OnBehaviourEnabledChanged(Behaviour* b) {
+    GameObject* g = b->gameObject_;
+    if (!g->woken_ || !g->activeInHierarchy_ || g->markedForDestroy_) return;
+    if (auto* s = dynamic_cast<Script*>(b)) {
+        if (s->enabled_) {
+            if (!s->awoken_) {
+                s->awoken_ = true;
+                s->Awake();
+            }
+            EnableScript(s);
+        } else {
+            DisableScript(s);
+        }
+    } else if (b->enabled_) {
+        b->NotifyEnabled();
+    } else {
+        b->NotifyDisabled();
+    }
+}
+
+void Engine::Destroy(Object* target, float delaySeconds) {
+    if (!target || !target->IsAlive()) return;
+    if (delaySeconds > 0) {
+        delayedDestroys_.push_back({RefBase(target), gameMicros_ + SecondsToMicros(delaySeconds)});
+        return;
+    }
+    if (!inFrame_) {
+        DestroyImmediate(target);
+        return;
+    }
+    if (auto* g = dynamic_cast<GameObject*>(target)) {
+        if (g->markedForDestroy_) return;
+        std::vector<GameObject*> tree;
+        CollectTree(g, tree);
+        for (GameObject* t : tree)
+            t->markedForDestroy_ = true;
+        endOfFrameDestroys_.push_back(g);
+    } else if (auto* c = dynamic_cast<Component*>(target)) {
+        if (dynamic_cast<Transform*>(c)) {
+            Debug::LogError("Destroying a Transform is not allowed; destroy its object instead");
+            return;
+        }
+        endOfFrameComponentDestroys_.push_back(c);
+    }
+}
+
+void Engine::DestroyImmediate(Object* target) {
+    if (!target || !target->IsAlive()) return;
+    if (auto* g = dynamic_cast<GameObject*>(target)) {
+        DestroyObjectNow(g);
+    } else if (auto* c = dynamic_cast<Component*>(target)) {
+        if (dynamic_cast<Transform*>(c)) {
+            Debug::LogError("Destroying a Transform is not allowed; destroy its object instead");
+            return;
+        }
+        DestroyComponentNow(c);
+    }
+}
+
+void Engine::DestroyComponentNow(Component* c) {
+    GameObject* g = c->gameObject_;
+    if (auto* s = dynamic_cast<Script*>(c)) {
+        if (g->woken_) {
+            DisableScript(s);
+            if (s->awoken_) s->OnDestroy();
+        }
+        StopTasksOf(s);
+        CancelInvoke(s, nullptr);
+        s->dying_ = true;
+    } else if (auto* b = dynamic_cast<Behaviour*>(c)) {
+        if (g->woken_ && g->activeInHierarchy_ && b->enabled_) b->NotifyDisabled();
+    }
+    for (int h = 0; h < kHookCount; ++h)
+        std::replace(hookLists_[h].begin(), hookLists_[h].end(), static_cast<Script*>(c),
+                     static_cast<Script*>(nullptr));
+    std::replace(pendingStarts_.begin(), pendingStarts_.end(), static_cast<Script*>(c),
+                 static_cast<Script*>(nullptr));
+    auto& comps = g->components_;
+    auto it = std::find_if(comps.begin(), comps.end(), [c](auto& p) { return p.get() == c; });
+    if (it != comps.end()) {
+        std::unique_ptr<Component> owned = std::move(*it);
+        comps.erase(it);
+        owned->MarkDead();
+    }
+}
+
+void Engine::DestroyObjectNow(GameObject* go) {
+    if (!go->IsAlive()) return;
+    std::vector<GameObject*> tree;
+    CollectTree(go, tree);
+    std::vector<RefBase> guard;
+    for (GameObject* g : tree) {
+        g->markedForDestroy_ = true;
+        guard.emplace_back(g);
+    }
+    // OnDisable, then OnDestroy, for the whole tree before anything is freed.
+    for (GameObject* g : tree) {
+        if (!g->woken_) continue;
+        for (std::size_t k = 0; k < g->components_.size(); ++k) {
+            Component* c = g->components_[k].get();
+            if (auto* s = dynamic_cast<Script*>(c)) {
+                DisableScript(s);
+            } else if (auto* b = dynamic_cast<Behaviour*>(c)) {
+                if (g->activeInHierarchy_ && b->enabled_) b->NotifyDisabled();
+            }
+        }
+    }
+    for (GameObject* g : tree) {
+        if (!g->woken_) continue;
+        for (std::size_t k = 0; k < g->components_.size(); ++k) {
+            if (auto* s = dynamic_cast<Script*>(g->components_[k].get())) {
+                if (s->awoken_ && !s->dying_) {
+                    s->dying_ = true;
+                    s->OnDestroy();
+                }
+            }
+        }
+    }
+    if (!go->IsAlive()) return;  // an OnDestroy handler finished the job
+    bool anyScript = false;
+    for (GameObject* g : tree) {
+        for (auto& c : g->components_) {
+            if (auto* s = dynamic_cast<Script*>(c.get())) {
+                s->dying_ = true;
+                StopTasksOf(s);
+                CancelInvoke(s, nullptr);
+                anyScript = true;
+            }
+        }
+    }
+    if (anyScript) {
+        for (int h = 0; h < kHookCount; ++h) {
+            for (Script*& s : hookLists_[h]) {
+                if (s && s->dying_) s = nullptr;
+            }
+        }
+        for (Script*& s : pendingStarts_) {
+            if (s && s->dying_) s = nullptr;
+        }
+    }
+    if (Transform* p = go->transform_->parent_) {
+        auto& s = p->children_;
+        s.erase(std::find(s.begin(), s.end(), go->transform_));
+        go->transform_->parent_ = nullptr;
+    }
+    // Free children before parents.
+    for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
+        GameObject* g = *it;
+        if (!g->IsAlive()) continue;
+        for (auto& c : g->components_)
+            c->MarkDead();
+        g->MarkDead();
+        auto& list = g->isTemplate_ ? templates_ : objects_;
+        if (g->slot_ < list.size() && list[g->slot_].get() == g) {
+            list[g->slot_].reset();
+        }
+    }
+}
+
+void Engine::DestroyEverything(bool callHooks) {
+    for (int round = 0; round < 8; ++round) {
+        std::vector<RefBase> roots;
+        for (auto& g : objects_) {
+            if (g && !g->transform_->parent_) roots.emplace_back(g.get());
+        }
+        if (roots.empty()) break;
+        for (auto& r : roots) {
+            auto* g = static_cast<GameObject*>(r.raw());
+            if (!g) continue;
+            if (callHooks) {
+                DestroyObjectNow(g);
+            } else {
+                g->woken_ = false;
+                DestroyObjectNow(g);
+            }
+        }
+    }
+    objects_.clear();
+    endOfFrameDestroys_.clear();
+    endOfFrameComponentDestroys_.clear();
+    delayedDestroys_.clear();
+    for (auto& l : hookLists_)
+        l.clear();
+    pendingStarts_.clear();
+}
+
+void Engine::DontDestroyOnLoad(GameObject* go) {
+    if (!go) return;
+    go->transform_->root()->gameObject()->persistent_ = true;
+}
+
+GameObject* Engine::Instantiate(const GameObject* original, Transform* parent,
+                                const Vector3* position, const Quaternion* rotation) {
+    if (!original || !original->IsAlive()) {
+        Debug::LogError("Instantiate: the object to copy is missing or destroyed");
+        return nullptr;
+    }
+    BeginBuild(!buildTemplates_.empty() && buildTemplates_.back());
+    GameObject* rootCopy = nullptr;
+    {
+        CloneContext ctx;
+        struct Item {
+            const GameObject* src;
+            Transform* parent;
+        };
+        std::vector<Item> work{{original, nullptr}};
+        while (!work.empty()) {
+            Item item = work.back();
+            work.pop_back();
+            const GameObject* src = item.src;
+            GameObject* g = CreateObject(src == original ? src->name_ + " (Clone)" : src->name_);
+            if (!rootCopy) rootCopy = g;
+            g->tag_ = src->tag_;
+            g->layer_ = src->layer_;
+            g->activeSelf_ = src->activeSelf_;
+            ctx.Map(src, g);
+            ctx.Map(src->transform_, g->transform_);
+            g->transform_->localPosition_ = src->transform_->localPosition_;
+            g->transform_->localRotation_ = src->transform_->localRotation_;
+            g->transform_->localScale_ = src->transform_->localScale_;
+            if (item.parent) {
+                g->transform_->parent_ = item.parent;
+                item.parent->children_.push_back(g->transform_);
+            }
+            for (auto& c : src->components_) {
+                if (c.get() == src->transform_) continue;
+                std::unique_ptr<Component> copy = c->clone_ ? c->clone_(*c) : nullptr;
+                if (!copy) {
+                    Debug::LogError("Instantiate: a component of '" + src->name_ +
+                                    "' cannot be copied and was left out");
+                    continue;
+                }
+                Component* raw = copy.get();
+                ctx.Map(c.get(), raw);
+                g->Attach(std::move(copy), c->clone_, c->executionOrder_, c->hooks_);
+            }
+            const auto& kids = src->transform_->children_;
+            for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+                work.push_back({(*it)->gameObject(), g->transform_});
+            }
+        }
+        ctx.Remap();
+    }
+    if (parent) {
+        rootCopy->transform_->parent_ = parent;
+        parent->children_.push_back(rootCopy->transform_);
+    }
+    if (position) rootCopy->transform_->SetPosition(*position);
+    if (rotation) rootCopy->transform_->SetRotation(*rotation);
+    rootCopy->RefreshActive();
+    EndBuild();
+    return rootCopy;
+}
+
+// ---------------------------------------------------------------- routines
+
+RoutineHandle Engine::StartRoutine(Script* owner, Routine routine) {
+    if (!routine.Valid()) return {};
+    if (!owner || !owner->gameObject_->activeInHierarchy_ || owner->dying_) {
+        Debug::LogWarning("A routine could not be started because its object '" +
+                          (owner ? owner->gameObject_->name_ : std::string("?")) +
+                          "' is inactive or destroyed");
+        return {};
+    }
+    auto task = std::make_unique<RoutineTask>();
+    task->id = ++nextTaskId_;
+    task->owner = owner;
+    task->root = routine.Release();
+    task->root.promise().task = task.get();
+    task->current = task->root;
+    RoutineTask* raw = task.get();
+    tasks_.push_back(std::move(task));
+    RoutineHandle handle{raw->id};
+    ResumeTask(raw);
+    return handle;
+}
+
+void Engine::ResumeTask(RoutineTask* task) {
+    RoutineTask* prev = currentTask_;
+    currentTask_ = task;
+    task->running = true;
+    task->wait = WaitState{};
+    task->wait.frame = frame_;
+    task->current.resume();
+    task->running = false;
+    currentTask_ = prev;
+    if (task->done || task->stopped) listsDirty_ = true;
+}
+
+void Engine::RunRoutines(bool fixedPhase) {
+    const std::size_t n = tasks_.size();
+    for (std::size_t i = 0; i < n && i < tasks_.size(); ++i) {
+        RoutineTask* t = tasks_[i].get();
+        if (t->done || t->stopped || t->running) continue;
+        const WaitState& w = t->wait;
+        bool ready = false;
+        if (fixedPhase) {
+            ready = w.kind == WaitState::Kind::FixedUpdate && fixedSteps_ > w.fixedStep;
+        } else if (w.kind != WaitState::Kind::FixedUpdate && frame_ > w.frame) {
+            switch (w.kind) {
+                case WaitState::Kind::NextFrame:
+                    ready = true;
+                    break;
+                case WaitState::Kind::GameTime:
+                    ready = gameMicros_ >= w.untilMicros;
+                    break;
+                case WaitState::Kind::RealTime:
+                    ready = realMicros_ >= w.untilMicros;
+                    break;
+                case WaitState::Kind::Until:
+                    ready = !w.predicate || w.predicate();
+                    break;
+                case WaitState::Kind::While:
+                    ready = !w.predicate || !w.predicate();
+                    break;
+                case WaitState::Kind::FixedUpdate:
+                    break;
+            }
+        }
+        if (!ready || t->stopped) continue;
+        ResumeTask(t);
+    }
+}
+
+void Engine::StopTasksOf(Script* owner) {
+    for (auto& t : tasks_) {
+        if (t->owner == owner && !t->stopped) {
+            t->stopped = true;
+            listsDirty_ = true;
+        }
+    }
+}
+
+void Engine::StopRoutine(Script* owner, RoutineHandle handle) {
+    for (auto& t : tasks_) {
+        if (t->id == handle.id && t->owner == owner) {
+            t->stopped = true;
+            listsDirty_ = true;
+        }
+    }
+}
+
+void Engine::StopAllRoutines(Script* owner) {
+    StopTasksOf(owner);
+}
+
+void Engine::AddInvoke(Script* owner, std::string key, std::function<void()> fn, float delay,
+                       float rate) {
+    std::int64_t interval = rate < 0 ? -1 : std::max<std::int64_t>(SecondsToMicros(rate), 1);
+    invokes_.push_back({owner, std::move(key), std::move(fn),
+                        gameMicros_ + std::max<std::int64_t>(SecondsToMicros(delay), 0), interval,
+                        ++invokeOrder_});
+}
+
+void Engine::CancelInvoke(Script* owner, const std::string* key) {
+    for (auto& e : invokes_) {
+        if (e.owner == owner && (!key || e.key == *key)) {
+            e.cancelled = true;
+            listsDirty_ = true;
+        }
+    }
+}
+
+bool Engine::IsInvoking(const Script* owner, const std::string* key) const {
+    return std::any_of(invokes_.begin(), invokes_.end(), [&](const InvokeEntry& e) {
+        return !e.cancelled && e.owner == owner && (!key || e.key == *key);
+    });
+}
+
+void Engine::RunInvokes() {
+    // Fire due invokes in time order; repeating ones catch up when frames are long.
+    for (int guard = 0; guard < 100000; ++guard) {
+        InvokeEntry* next = nullptr;
+        for (auto& e : invokes_) {
+            if (e.cancelled || e.due > gameMicros_) continue;
+            if (!next || e.due < next->due || (e.due == next->due && e.order < next->order))
+                next = &e;
+        }
+        if (!next) break;
+        std::function<void()> fn = next->fn;
+        if (next->interval < 0) {
+            next->cancelled = true;
+            listsDirty_ = true;
+        } else {
+            next->due += next->interval;
+            next->order = ++invokeOrder_;
+        }
+        fn();
+    }
+}
+
+// ---------------------------------------------------------------- application
+
+void Engine::Pause(bool paused) {
+    app_.paused = paused;
+    ForEachScript([paused](Script* s) { s->OnApplicationPause(paused); });
+    // Saved after the handlers so what they write is kept too.
+    if (paused && !prefs_->IsClosed()) prefs_->Save();
+}
+
+void Engine::Focus(bool focused) {
+    app_.focused = focused;
+    ForEachScript([focused](Script* s) { s->OnApplicationFocus(focused); });
+}
+
+void Engine::Quit() {
+    if (quit_) return;
+    ForEachScript([](Script* s) { s->OnApplicationQuit(); });
+    DestroyEverything(true);
+    if (!prefs_->IsClosed()) {
+        prefs_->Save();
+        prefs_->Close();
+    }
+    quit_ = true;
+}
+
+// ---------------------------------------------------------------- scenes
+
+void Engine::RequestSceneLoad(const std::string& name) {
+    if (inFrame_) {
+        pendingScene_ = name;
+    } else {
+        LoadSceneNow(name);
+    }
+}
+
+void Engine::LoadSceneNow(const std::string& name) {
+    const SceneBuilder* builder = scenes_->Find(name);
+    if (!builder) {
+        Debug::LogError("Scene '" + name +
+                        "' couldn't be loaded because it has not been registered");
+        return;
+    }
+    // Replace every object that is not kept across loads.
+    std::vector<RefBase> roots;
+    for (auto& g : objects_) {
+        if (g && !g->transform_->parent_ && !g->persistent_) roots.emplace_back(g.get());
+    }
+    for (auto& r : roots) {
+        if (auto* g = static_cast<GameObject*>(r.raw())) DestroyObjectNow(g);
+    }
+    scenes_->activeScene = name;
+    SceneBuilder build = *builder;  // the builder may register scenes
+    BeginBuild(false);
+    build();
+    EndBuild();
+    scenes_->sceneLoaded.Raise(name);
+}
+
+// ---------------------------------------------------------------- free functions
+
+void Destroy(Object* target, float delaySeconds) {
+    Engine::Current().Destroy(target, delaySeconds);
+}
+void DestroyImmediate(Object* target) {
+    Engine::Current().DestroyImmediate(target);
+}
+GameObject* Instantiate(const GameObject* original, Transform* parent) {
+    return Engine::Current().Instantiate(original, parent);
+}
+GameObject* Instantiate(const GameObject* original, const Vector3& position,
+                        const Quaternion& rotation, Transform* parent) {
+    return Engine::Current().Instantiate(original, parent, &position, &rotation);
+}
+void DontDestroyOnLoad(GameObject* go) {
+    Engine::Current().DontDestroyOnLoad(go);
+}
+
+}  // namespace engine

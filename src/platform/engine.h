@@ -1,0 +1,308 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "platform/application.h"
+#include "platform/clock.h"
+#include "platform/game_object.h"
+#include "platform/random.h"
+
+namespace engine {
+
+class PrefsStore;
+class PrefsBackend;
+class ResourceStore;
+class SceneManagerState;
+struct RoutineTask;
+
+// A facility the engine owns besides the object world (physics, navigation, ...). Created on first
+// use with Engine::Service<T>() and dropped with the engine.
+class EngineService {
+  public:
+    virtual ~EngineService() = default;
+    virtual void AfterFixedUpdate() {}
+    virtual void BeforeUpdate() {}
+    virtual void EndOfFrame() {}
+};
+
+struct EngineOptions {
+    std::string dataPath;                 // persistent data folder; empty: no files
+    std::string resourceRoot;             // folder of data assets; empty: the game's data/
+    std::shared_ptr<PrefsBackend> prefs;  // default: in memory
+    std::uint64_t seed = 1;               // random source
+    std::uint64_t guidSeed = 0x5eed;      // GUID source, apart from the random source
+    std::int64_t clockStartUtcMicros = 1767225600LL * 1000000;  // 2026-01-01T00:00:00Z
+    int localOffsetMinutes = 0;
+    DeviceInfo device;
+    ScreenInfo screen;
+    std::string productName = "Animal Life";
+    std::string identifier = "com.animallife.game";
+};
+
+// The engine: owns the objects, the clocks, the scenes and the services, and steps frames.
+// One engine is current at a time; the static facades reach it.
+class Engine {
+  public:
+    explicit Engine(EngineOptions options = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Current();
+    static bool HasCurrent();
+
+    // Runs one frame of the given real duration (microseconds).
+    void Step(std::int64_t frameMicros);
+    // Steps frames of the given length until `seconds` of real time have passed.
+    void RunFor(double seconds, std::int64_t frameMicros = 16667);
+    bool inFrame() const { return inFrame_; }
+
+    void Pause(bool paused);
+    void Focus(bool focused);
+    // OnApplicationQuit to every script, every object destroyed, one last store save, store closed.
+    void Quit();
+    bool hasQuit() const { return quit_; }
+
+    PrefsStore& prefs() { return *prefs_; }
+    ResourceStore& resources() { return *resources_; }
+    RandomSource& random() { return random_; }
+    RandomSource& guids() { return guids_; }
+    Clock& clock() { return clock_; }
+    ApplicationState& app() { return app_; }
+    SceneManagerState& scenes() { return *scenes_; }
+    const EngineOptions& options() const { return options_; }
+
+    template <class T>
+    T& Service() {
+        auto it = services_.find(typeid(T));
+        if (it == services_.end()) {
+            it = services_.emplace(typeid(T), std::make_unique<T>()).first;
+        }
+        return static_cast<T&>(*it->second);
+    }
+    template <class T>
+    T* FindService() {
+        auto it = services_.find(typeid(T));
+        return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+
+    // ---- clocks (microseconds) ----
+    std::int64_t gameMicros() const { return gameMicros_; }
+    std::int64_t realMicros() const { return realMicros_; }
+    std::int64_t deltaMicros() const { return inFixed_ ? fixedStepMicros_ : deltaMicros_; }
+    std::int64_t unscaledDeltaMicros() const { return unscaledDeltaMicros_; }
+    std::int64_t fixedMicros() const { return fixedMicros_; }
+    std::int64_t fixedStepMicros() const { return fixedStepMicros_; }
+    std::int64_t fixedStepCount() const { return fixedSteps_; }
+    std::int64_t frameCount() const { return frame_; }
+    float timeScale() const { return timeScale_; }
+    void SetTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
+    bool inFixedUpdate() const { return inFixed_; }
+
+    // ---- object world (used by GameObject and the free functions) ----
+    GameObject* CreateObject(std::string name);
+    void Destroy(Object* target, float delaySeconds);
+    void DestroyImmediate(Object* target);
+    GameObject* Instantiate(const GameObject* original, Transform* parent,
+                            const Vector3* position = nullptr,
+                            const Quaternion* rotation = nullptr);
+    void DontDestroyOnLoad(GameObject* go);
+    // Objects in creation order (live scene objects; templates excluded).
+    template <class F>
+    void ForEachObject(F&& f, bool includeInactive) const {
+        for (std::size_t i = 0; i < objects_.size(); ++i) {
+            GameObject* g = objects_[i].get();
+            if (!g || g->markedForDestroy_) continue;
+            if (!includeInactive && !g->activeInHierarchy_) continue;
+            if (f(g)) return;
+        }
+    }
+
+    // Builds a tree without waking it; the tree wakes when the outermost scope ends.
+    void BeginBuild(bool templates = false);
+    std::vector<GameObject*> EndBuild();
+    bool building() const { return !buildStack_.empty(); }
+
+    // Called by GameObject and Behaviour.
+    void OnComponentAttached(Component* c);
+    void OnActiveChanged(GameObject* go, bool wasActiveInHierarchy);
+    void OnBehaviourEnabledChanged(Behaviour* b);
+
+    // ---- routines and invokes ----
+    RoutineHandle StartRoutine(Script* owner, Routine routine);
+    void StopRoutine(Script* owner, RoutineHandle handle);
+    void StopAllRoutines(Script* owner);
+    void AddInvoke(Script* owner, std::string key, std::function<void()> fn, float delay,
+                   float rate);
+    void CancelInvoke(Script* owner, const std::string* key);
+    bool IsInvoking(const Script* owner, const std::string* key) const;
+    RoutineTask* currentTask() const { return currentTask_; }
+
+    // Every script of every live object, for application-wide messages.
+    template <class F>
+    void ForEachScript(F&& f, bool awokenOnly = true) {
+        for (std::size_t i = 0; i < objects_.size(); ++i) {
+            GameObject* g = objects_[i].get();
+            if (!g || g->markedForDestroy_) continue;
+            for (std::size_t k = 0; k < g->components_.size(); ++k) {
+                if (auto* s = dynamic_cast<Script*>(g->components_[k].get())) {
+                    if (!awokenOnly || s->awoken_) f(s);
+                }
+            }
+        }
+    }
+
+    // Scene loading, used by SceneManager.
+    void LoadSceneNow(const std::string& name);
+    void RequestSceneLoad(const std::string& name);
+
+  private:
+    struct InvokeEntry {
+        Script* owner;
+        std::string key;
+        std::function<void()> fn;
+        std::int64_t due;
+        std::int64_t interval;  // < 0: once
+        std::uint64_t order;
+        bool cancelled = false;
+    };
+    struct DelayedDestroy {
+        RefBase target;
+        std::int64_t due;
+    };
+
+    void WakeObjects(const std::vector<GameObject*>& objects);
+    void EnableComponents(std::vector<Component*> comps);
+    void EnableScript(Script* s);
+    void DisableScript(Script* s);
+    void RegisterHooks(Script* s);
+    void RunStarts();
+    void RunHook(int hook);
+    void RunRoutines(bool fixedPhase);
+    void RunInvokes();
+    void EndOfFrame();
+    void DestroyObjectNow(GameObject* go);
+    void DestroyComponentNow(Component* c);
+    void CollectTree(GameObject* go, std::vector<GameObject*>& out) const;
+    void StopTasksOf(Script* owner);
+    void ResumeTask(RoutineTask* task);
+    void CompactLists();
+    void DestroyEverything(bool callHooks);
+
+    EngineOptions options_;
+    std::unique_ptr<PrefsStore> prefs_;
+    std::unique_ptr<ResourceStore> resources_;
+    std::unique_ptr<SceneManagerState> scenes_;
+    RandomSource random_;
+    RandomSource guids_;
+    Clock clock_;
+    ApplicationState app_;
+    std::map<std::type_index, std::unique_ptr<EngineService>> services_;
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<std::unique_ptr<GameObject>> templates_;
+    std::vector<std::vector<GameObject*>> buildStack_;
+    std::vector<bool> buildTemplates_;
+    std::vector<Script*> hookLists_[3];
+    bool hookUnsorted_[3] = {false, false, false};
+    bool listsDirty_ = false;
+    std::vector<Script*> pendingStarts_;
+    std::vector<DelayedDestroy> delayedDestroys_;
+    std::vector<GameObject*> endOfFrameDestroys_;
+    std::vector<Component*> endOfFrameComponentDestroys_;
+    std::vector<std::unique_ptr<RoutineTask>> tasks_;
+    std::vector<InvokeEntry> invokes_;
+    std::uint64_t nextTaskId_ = 0;
+    std::uint64_t invokeOrder_ = 0;
+    RoutineTask* currentTask_ = nullptr;
+    std::string pendingScene_;
+
+    std::int64_t gameMicros_ = 0;
+    std::int64_t realMicros_ = 0;
+    std::int64_t deltaMicros_ = 0;
+    std::int64_t unscaledDeltaMicros_ = 0;
+    std::int64_t fixedMicros_ = 0;
+    std::int64_t fixedAccumulator_ = 0;
+    std::int64_t fixedStepMicros_ = 20000;
+    std::int64_t fixedSteps_ = 0;
+    std::int64_t frame_ = 0;
+    float timeScale_ = 1.0f;
+    bool inFrame_ = false;
+    bool inFixed_ = false;
+    bool quit_ = false;
+    Engine* previous_ = nullptr;
+};
+
+// ---- free functions over the current engine ----
+void Destroy(Object* target, float delaySeconds = 0.0f);
+inline void Destroy(const RefBase& target, float delaySeconds = 0.0f) {
+    Destroy(target.raw(), delaySeconds);
+}
+void DestroyImmediate(Object* target);
+GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr);
+GameObject* Instantiate(const GameObject* original, const Vector3& position,
+                        const Quaternion& rotation, Transform* parent = nullptr);
+template <class T>
+T* Instantiate(const T* originalComponent, Transform* parent = nullptr) {
+    GameObject* copy = Instantiate(originalComponent->gameObject(), parent);
+    return copy ? copy->template GetComponent<T>() : nullptr;
+}
+void DontDestroyOnLoad(GameObject* go);
+inline void DontDestroyOnLoad(Component* c) {
+    DontDestroyOnLoad(c->gameObject());
+}
+
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) {
+    T* found = nullptr;
+    Engine::Current().ForEachObject(
+        [&](GameObject* g) {
+            found = g->GetComponent<T>();
+            if (found && !includeInactive) {
+                if (auto* b = dynamic_cast<Behaviour*>(found); b && !b->enabled()) {
+                    found = nullptr;
+                    for (T* t : g->GetComponents<T>()) {
+                        auto* bt = dynamic_cast<Behaviour*>(t);
+                        if (!bt || bt->enabled()) {
+                            found = t;
+                            break;
+                        }
+                    }
+                }
+            }
+            return found != nullptr;
+        },
+        includeInactive);
+    return found;
+}
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+    std::vector<T*> out;
+    Engine::Current().ForEachObject(
+        [&](GameObject* g) {
+            for (T* t : g->GetComponents<T>()) {
+                auto* b = dynamic_cast<Behaviour*>(t);
+                if (includeInactive || !b || b->enabled()) out.push_back(t);
+            }
+            return false;
+        },
+        includeInactive);
+    return out;
+}
+
+// Builds a tree with every field set before anything in it wakes.
+class BuildScope {
+  public:
+    BuildScope() { Engine::Current().BeginBuild(); }
+    ~BuildScope() { Engine::Current().EndBuild(); }
+    BuildScope(const BuildScope&) = delete;
+    BuildScope& operator=(const BuildScope&) = delete;
+};
+
+}  // namespace engine

@@ -1,0 +1,386 @@
+#pragma once
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeinfo>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/object.h"
+#include "platform/routine.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Component;
+class Script;
+
+// Per-frame hooks a script may override; only scripts that override one are visited for it.
+enum HookFlags : unsigned {
+    kHookFixedUpdate = 1u << 0,
+    kHookUpdate = 1u << 1,
+    kHookLateUpdate = 1u << 2,
+};
+
+class Component : public Object {
+  public:
+    Component() = default;
+    Component(const Component& other);
+    ~Component() override;
+
+    GameObject* gameObject() const { return gameObject_; }
+    Transform* transform() const;
+    const std::string& name() const;
+    const std::string& tag() const;
+    bool CompareTag(std::string_view tag) const;
+
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    std::vector<T*> GetComponents() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent(bool includeInactive = false) const;
+
+    int executionOrder() const { return executionOrder_; }
+    std::uint64_t sequence() const { return sequence_; }
+
+  private:
+    friend class GameObject;
+    friend class Engine;
+    using CloneFn = std::unique_ptr<Component> (*)(const Component&);
+    GameObject* gameObject_ = nullptr;
+    CloneFn clone_ = nullptr;
+    std::uint64_t sequence_ = 0;
+    int executionOrder_ = 0;
+    unsigned hooks_ = 0;
+};
+
+// A component that can be switched on and off.
+class Behaviour : public Component {
+  public:
+    Behaviour() = default;
+    Behaviour(const Behaviour& other) : Component(other), enabled_(other.enabled_) {}
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool value);
+    // Enabled and on an object that is active in the hierarchy.
+    bool isActiveAndEnabled() const;
+
+  protected:
+    // Called by the engine when the behaviour starts or stops being active and enabled.
+    virtual void NotifyEnabled() {}
+    virtual void NotifyDisabled() {}
+
+  private:
+    friend class Engine;
+    bool enabled_ = true;
+};
+
+// Base of game components: lifecycle hooks, routines and invokes.
+class Script : public Behaviour {
+  public:
+    Script() = default;
+    Script(const Script& other) : Behaviour(other) {}
+    ~Script() override;
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnApplicationFocus(bool /*focused*/) {}
+    virtual void OnApplicationQuit() {}
+
+    // Runs the routine at once up to its first wait; it then resumes on later frames until it
+    // ends, is stopped, or this script's object is deactivated or destroyed.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle handle);
+    void StopAllRoutines();
+
+    template <class T>
+    void Invoke(void (T::*method)(), float delay) {
+        AddInvoke(
+            Key(method), [this, method] { (static_cast<T*>(this)->*method)(); }, delay, -1);
+    }
+    template <class T>
+    void InvokeRepeating(void (T::*method)(), float delay, float rate) {
+        AddInvoke(
+            Key(method), [this, method] { (static_cast<T*>(this)->*method)(); }, delay, rate);
+    }
+    template <class T>
+    void CancelInvoke(void (T::*method)()) {
+        CancelInvokeKey(Key(method));
+    }
+    void CancelInvoke();
+    template <class T>
+    bool IsInvoking(void (T::*method)()) const {
+        return IsInvokingKey(Key(method));
+    }
+    bool IsInvoking() const;
+
+    bool awoken() const { return awoken_; }
+    bool started() const { return started_; }
+
+  private:
+    friend class Engine;
+    template <class M>
+    static std::string Key(M method) {
+        std::string key(sizeof(M), '\0');
+        std::memcpy(key.data(), &method, sizeof(M));
+        return key;
+    }
+    void AddInvoke(std::string key, std::function<void()> fn, float delay, float rate);
+    void CancelInvokeKey(const std::string& key);
+    bool IsInvokingKey(const std::string& key) const;
+
+    bool awoken_ = false;
+    bool started_ = false;
+    bool dying_ = false;
+    bool enabledNotified_ = false;  // OnEnable ran and OnDisable has not yet
+    bool pendingStart_ = false;
+    bool inHook_[3] = {false, false, false};
+};
+
+class Transform : public Component {
+  public:
+    Transform() = default;
+    Transform(const Transform& other);
+
+    Transform* parent() const { return parent_; }
+    // Keeps the world placement by default, like moving an object in an editor.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* GetChild(int index) const;
+    const std::vector<Transform*>& children() const { return children_; }
+    // Path of child names separated by '/'; inactive children are found too.
+    Transform* Find(std::string_view path) const;
+    Transform* root() const;
+    bool IsChildOf(const Transform* other) const;
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
+    void DetachChildren();
+
+    Vector3 localPosition() const { return localPosition_; }
+    void SetLocalPosition(const Vector3& v) { localPosition_ = v; }
+    Quaternion localRotation() const { return localRotation_; }
+    void SetLocalRotation(const Quaternion& q) { localRotation_ = q; }
+    Vector3 localScale() const { return localScale_; }
+    void SetLocalScale(const Vector3& v) { localScale_ = v; }
+    Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+    void SetLocalEulerAngles(const Vector3& e) { localRotation_ = Quaternion::Euler(e); }
+
+    Vector3 position() const;
+    void SetPosition(const Vector3& world);
+    Quaternion rotation() const;
+    void SetRotation(const Quaternion& world);
+    Vector3 eulerAngles() const { return rotation().eulerAngles(); }
+    void SetEulerAngles(const Vector3& e) { SetRotation(Quaternion::Euler(e)); }
+    Vector3 lossyScale() const;
+    void SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
+        SetPosition(p);
+        SetRotation(q);
+    }
+
+    Vector3 forward() const { return rotation() * Vector3::forward; }
+    Vector3 right() const { return rotation() * Vector3::right; }
+    Vector3 up() const { return rotation() * Vector3::up; }
+    void SetForward(const Vector3& f) { SetRotation(Quaternion::LookRotation(f)); }
+
+    Vector3 TransformPoint(const Vector3& local) const;
+    Vector3 InverseTransformPoint(const Vector3& world) const;
+    Vector3 TransformDirection(const Vector3& local) const { return rotation() * local; }
+    Vector3 InverseTransformDirection(const Vector3& world) const {
+        return Quaternion::Inverse(rotation()) * world;
+    }
+    void Translate(const Vector3& delta, bool worldSpace = false);
+    void Rotate(const Vector3& eulers, bool worldSpace = false);
+    void LookAt(const Vector3& worldPoint, const Vector3& up = Vector3::up);
+    void LookAt(const Transform* target) { LookAt(target->position()); }
+
+  private:
+    friend class GameObject;
+    friend class Engine;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    Vector3 localPosition_ = Vector3(0, 0, 0);
+    Quaternion localRotation_ = Quaternion::identity;
+    Vector3 localScale_ = Vector3(1, 1, 1);
+};
+
+namespace detail {
+template <class T>
+concept HasExecutionOrder = requires {
+    T::kExecutionOrder;
+};
+
+template <class T>
+constexpr unsigned HookMask() {
+    if constexpr (std::is_base_of_v<Script, T>) {
+        unsigned m = 0;
+        if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Script::*)()>)
+            m |= kHookFixedUpdate;
+        if constexpr (!std::is_same_v<decltype(&T::Update), void (Script::*)()>) m |= kHookUpdate;
+        if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Script::*)()>)
+            m |= kHookLateUpdate;
+        return m;
+    } else {
+        return 0;
+    }
+}
+}  // namespace detail
+
+class GameObject : public Object {
+  public:
+    // Creates an object in the current scene (or in the tree being built).
+    static GameObject* Create(std::string name = "GameObject");
+    ~GameObject() override;
+
+    const std::string& name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void SetTag(std::string tag) { tag_ = std::move(tag); }
+    bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+    int layer() const { return layer_; }
+    void SetLayer(int layer) { layer_ = layer; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void SetActive(bool value);
+
+    Transform* transform() const { return transform_; }
+    // Being destroyed at the end of this frame (or after its delay).
+    bool isMarkedForDestroy() const { return markedForDestroy_; }
+    bool isTemplate() const { return isTemplate_; }
+    bool isPersistent() const;
+
+    template <class T>
+    T* AddComponent() {
+        auto owned = std::make_unique<T>();
+        T* raw = owned.get();
+        int order = 0;
+        if constexpr (detail::HasExecutionOrder<T>) order = T::kExecutionOrder;
+        Attach(std::move(owned), &CloneAs<T>, order, detail::HookMask<T>());
+        return raw;
+    }
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : components_) {
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_) {
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        }
+        return out;
+    }
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        T* found = nullptr;
+        VisitTree(includeInactive, [&](const GameObject* g) {
+            found = g->GetComponent<T>();
+            return found != nullptr;
+        });
+        return found;
+    }
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        VisitTree(includeInactive, [&](const GameObject* g) {
+            for (T* t : g->GetComponents<T>())
+                out.push_back(t);
+            return false;
+        });
+        return out;
+    }
+    template <class T>
+    T* GetComponentInParent(bool includeInactive = false) const {
+        for (const GameObject* g = this; g; g = g->ParentObject()) {
+            if (!includeInactive && !g->activeInHierarchy()) continue;
+            if (T* t = g->GetComponent<T>()) return t;
+        }
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    // Finding active objects (creation order).
+    static GameObject* Find(std::string_view name);
+    static GameObject* FindWithTag(std::string_view tag);
+    static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
+
+  private:
+    friend class Engine;
+    friend class Transform;
+    friend class Component;
+    explicit GameObject(std::string name);
+
+    template <class T>
+    static std::unique_ptr<Component> CloneAs(const Component& c) {
+        if constexpr (std::is_copy_constructible_v<T>) {
+            return std::make_unique<T>(static_cast<const T&>(c));
+        } else {
+            return nullptr;
+        }
+    }
+    void Attach(std::unique_ptr<Component> c, Component::CloneFn clone, int order, unsigned hooks);
+    GameObject* ParentObject() const;
+    // Recomputes the cached active-in-hierarchy flag of this subtree.
+    void RefreshActive();
+    // Depth-first over this object and its descendants; stops when visit returns true.
+    void VisitTree(bool includeInactive, const std::function<bool(const GameObject*)>& visit) const;
+
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    bool markedForDestroy_ = false;
+    bool isTemplate_ = false;
+    bool persistent_ = false;  // root kept across scene loads
+    bool woken_ = false;       // the engine has taken this object live
+    std::uint64_t sequence_ = 0;
+    std::size_t slot_ = 0;  // index in the engine's object list
+    Transform* transform_ = nullptr;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+template <class T>
+T* Component::GetComponent() const {
+    return gameObject_->GetComponent<T>();
+}
+template <class T>
+std::vector<T*> Component::GetComponents() const {
+    return gameObject_->GetComponents<T>();
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+    return gameObject_->GetComponentInChildren<T>(includeInactive);
+}
+template <class T>
+std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
+    return gameObject_->GetComponentsInChildren<T>(includeInactive);
+}
+template <class T>
+T* Component::GetComponentInParent(bool includeInactive) const {
+    return gameObject_->GetComponentInParent<T>(includeInactive);
+}
+
+}  // namespace engine

@@ -1,0 +1,44 @@
+#include "platform/prefs.h"
+
+#include "platform/engine.h"
+#include "platform/prefs_store.h"
+
+namespace engine {
+namespace {
+PrefsStore& Store() {
+    return Engine::Current().prefs();
+}
+}  // namespace
+
+int Prefs::GetInt(std::string_view key, int d) {
+    return Store().GetInt(key, d);
+}
+float Prefs::GetFloat(std::string_view key, float d) {
+    return Store().GetFloat(key, d);
+}
+std::string Prefs::GetString(std::string_view key, std::string_view d) {
+    return Store().GetString(key, d);
+}
+void Prefs::SetInt(std::string_view key, int v) {
+    Store().SetInt(key, v);
+}
+void Prefs::SetFloat(std::string_view key, float v) {
+    Store().SetFloat(key, v);
+}
+void Prefs::SetString(std::string_view key, std::string_view v) {
+    Store().SetString(key, v);
+}
+bool Prefs::HasKey(std::string_view key) {
+    return Store().HasKey(key);
+}
+void Prefs::DeleteKey(std::string_view key) {
+    Store().DeleteKey(key);
+}
+void Prefs::DeleteAll() {
+    Store().DeleteAll();
+}
+bool Prefs::Save() {
+    return Store().Save();
+}
+
+}  // namespace engine

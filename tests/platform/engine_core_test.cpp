@@ -1,0 +1,361 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine_fixture.h"
+#include "platform/engine.h"
+#include "platform/event.h"
+#include "platform/prefs.h"
+#include "platform/prefs_store.h"
+#include "platform/resources.h"
+#include "platform/scene_manager.h"
+#include "platform/time.h"
+
+using engine::GameObject;
+using engine::Ref;
+
+namespace {
+
+std::vector<std::string> g_calls;
+
+class Probe : public engine::Script {
+  public:
+    std::string id;
+    void Awake() override { g_calls.push_back(id + ".Awake"); }
+    void OnEnable() override { g_calls.push_back(id + ".OnEnable"); }
+    void Start() override { g_calls.push_back(id + ".Start"); }
+    void Update() override { ++updates; }
+    void OnDisable() override { g_calls.push_back(id + ".OnDisable"); }
+    void OnDestroy() override { g_calls.push_back(id + ".OnDestroy"); }
+    void OnApplicationQuit() override { g_calls.push_back(id + ".Quit"); }
+    void OnApplicationPause(bool p) override {
+        g_calls.push_back(id + (p ? ".Pause" : ".Resume"));
+        if (p) engine::Prefs::SetInt("written_on_pause", 1);
+    }
+    int updates = 0;
+};
+
+class Early : public Probe {
+  public:
+    static constexpr int kExecutionOrder = -100;
+};
+
+// Holds references into its own tree and outside it, to check how copies remap them.
+class Linker : public engine::Script {
+  public:
+    Ref<GameObject> child;
+    Ref<Probe> probe;
+    Ref<GameObject> outside;
+    std::vector<Ref<engine::Transform>> list;
+};
+
+class Waiter : public engine::Script {
+  public:
+    std::vector<std::string> log;
+    engine::Routine WaitGame(float s) {
+        co_await engine::WaitForSeconds{s};
+        log.push_back("game");
+    }
+    engine::Routine WaitReal(float s) {
+        co_await engine::WaitForSecondsRealtime{s};
+        log.push_back("real");
+    }
+    engine::Routine Inner() {
+        log.push_back("inner-start");
+        co_await engine::NextFrame{};
+        log.push_back("inner-end");
+    }
+    engine::Routine Outer() {
+        co_await Inner();
+        log.push_back("outer-end");
+    }
+    engine::Routine Forever() {
+        for (;;) {
+            co_await engine::NextFrame{};
+            ++ticks;
+        }
+    }
+    void Tick() { ++invoked; }
+    int ticks = 0;
+    int invoked = 0;
+};
+
+class EngineCore : public testing_support::EngineTest {
+  protected:
+    void SetUp() override { g_calls.clear(); }
+};
+
+TEST_F(EngineCore, BuildWakesByExecutionOrderThenAddOrderAndStartsBeforeUpdate) {
+    Probe* a = nullptr;
+    {
+        engine::BuildScope scope;
+        GameObject* root = GameObject::Create("root");
+        a = root->AddComponent<Probe>();
+        a->id = "a";
+        GameObject* child = GameObject::Create("child");
+        child->transform()->SetParent(root->transform());
+        child->AddComponent<Probe>()->id = "b";
+        child->AddComponent<Early>()->id = "early";
+        GameObject* off = GameObject::Create("off");
+        off->SetActive(false);
+        off->AddComponent<Probe>()->id = "off";
+        EXPECT_TRUE(g_calls.empty()) << "nothing wakes while the tree is built";
+    }
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"early.Awake", "early.OnEnable", "a.Awake",
+                                                 "a.OnEnable", "b.Awake", "b.OnEnable"}));
+    g_calls.clear();
+    Frames(1);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"early.Start", "a.Start", "b.Start"}));
+    EXPECT_EQ(a->updates, 1);
+
+    // Activating wakes the object that was off; its Start comes before its first Update.
+    g_calls.clear();
+    GameObject::Find("root");  // inactive objects are not found
+    EXPECT_EQ(GameObject::Find("off"), nullptr);
+    auto offs = engine::FindObjectsOfType<Probe>(true);
+    ASSERT_EQ(offs.size(), 4u);
+    offs.back()->gameObject()->SetActive(true);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"off.Awake", "off.OnEnable"}));
+    Frames(1);
+    EXPECT_EQ(offs.back()->updates, 1);
+}
+
+TEST_F(EngineCore, AddComponentOnLiveObjectWakesAtOnceAndDisableSkipsUpdate) {
+    GameObject* go = GameObject::Create("live");
+    auto* p = go->AddComponent<Probe>();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{".Awake", ".OnEnable"}));
+    Frames(2);
+    EXPECT_EQ(p->updates, 2);
+    p->SetEnabled(false);
+    Frames(2);
+    EXPECT_EQ(p->updates, 2);
+    p->SetEnabled(true);
+    Frames(1);
+    EXPECT_EQ(p->updates, 3);
+}
+
+class Destroyer : public engine::Script {
+  public:
+    Ref<GameObject> victim;
+    bool aliveAfterDestroyCall = false;
+    void Update() override {
+        if (victim) {
+            engine::Destroy(victim.get());
+            aliveAfterDestroyCall = static_cast<bool>(victim);
+        }
+    }
+};
+
+TEST_F(EngineCore, RefEmptiesAtEndOfFrameOfDestroyAndChildrenGoToo) {
+    GameObject* victim = GameObject::Create("victim");
+    GameObject* child = GameObject::Create("child");
+    child->transform()->SetParent(victim->transform());
+    auto* probe = child->AddComponent<Probe>();
+    probe->id = "c";
+    Ref<GameObject> ref(victim);
+    Ref<Probe> childRef(probe);
+    auto* d = GameObject::Create("d")->AddComponent<Destroyer>();
+    d->victim = victim;
+    Frames(1);
+    EXPECT_TRUE(d->aliveAfterDestroyCall) << "Destroy takes effect at the end of the frame";
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(childRef);
+    EXPECT_TRUE(ref.IsDestroyed());
+    EXPECT_EQ(g_calls.back(), "c.OnDestroy");
+
+    GameObject* later = GameObject::Create("later");
+    Ref<GameObject> laterRef(later);
+    engine::Destroy(later, 1.0f);
+    Run(0.9);
+    EXPECT_TRUE(laterRef);
+    Run(0.2);
+    EXPECT_FALSE(laterRef);
+}
+
+TEST_F(EngineCore, RoutinesFollowGameOrRealTimeAndTimeScale) {
+    auto* w = GameObject::Create("w")->AddComponent<Waiter>();
+    w->StartRoutine(w->WaitGame(1.0f));
+    w->StartRoutine(w->WaitReal(1.0f));
+    engine::Time::SetTimeScale(0.0f);
+    Run(2.0);
+    EXPECT_EQ(w->log, (std::vector<std::string>{"real"})) << "game time stands still at scale 0";
+    engine::Time::SetTimeScale(1.0f);
+    // 1 s of game time at 10 ms frames ends exactly on the 100th frame.
+    Frames(99, 10000);
+    EXPECT_EQ(w->log.size(), 1u);
+    Frames(1, 10000);
+    EXPECT_EQ(w->log, (std::vector<std::string>{"real", "game"}));
+}
+
+TEST_F(EngineCore, NestedRoutinesAndStopOnDeactivate) {
+    auto* w = GameObject::Create("w")->AddComponent<Waiter>();
+    w->StartRoutine(w->Outer());
+    EXPECT_EQ(w->log, (std::vector<std::string>{"inner-start"}))
+        << "runs at once to its first wait";
+    Frames(1);
+    EXPECT_EQ(w->log, (std::vector<std::string>{"inner-start", "inner-end", "outer-end"}));
+
+    auto h = w->StartRoutine(w->Forever());
+    Frames(3);
+    EXPECT_EQ(w->ticks, 3);
+    w->StopRoutine(h);
+    Frames(2);
+    EXPECT_EQ(w->ticks, 3);
+
+    w->StartRoutine(w->Forever());
+    Frames(1);
+    w->gameObject()->SetActive(false);
+    w->gameObject()->SetActive(true);
+    Frames(3);
+    EXPECT_EQ(w->ticks, 4) << "deactivation stops the object's routines";
+}
+
+TEST_F(EngineCore, InvokesRunOnGameTime) {
+    auto* w = GameObject::Create("w")->AddComponent<Waiter>();
+    w->InvokeRepeating(&Waiter::Tick, 0.5f, 1.0f);
+    EXPECT_TRUE(w->IsInvoking(&Waiter::Tick));
+    engine::Time::SetTimeScale(0.0f);
+    Run(3.0);
+    EXPECT_EQ(w->invoked, 0);
+    engine::Time::SetTimeScale(1.0f);
+    Run(2.6, 10000);  // fires at 0.5, 1.5, 2.5
+    EXPECT_EQ(w->invoked, 3);
+    w->CancelInvoke(&Waiter::Tick);
+    EXPECT_FALSE(w->IsInvoking(&Waiter::Tick));
+    Run(2.0);
+    EXPECT_EQ(w->invoked, 3);
+    w->Invoke(&Waiter::Tick, 0.1f);
+    Run(0.2);
+    EXPECT_EQ(w->invoked, 4);
+    EXPECT_FALSE(w->IsInvoking());
+}
+
+TEST(EventTest, ChangesDuringRaiseAreSafe) {
+    engine::Event<int> ev;
+    std::vector<std::string> seen;
+    engine::Subscription second;
+    engine::Subscription added;
+    engine::Subscription first = ev.Subscribe([&](int v) {
+        seen.push_back("first" + std::to_string(v));
+        second.Reset();  // unsubscribe a later listener during the raise
+        added = ev.Subscribe([&](int) { seen.push_back("added"); });
+    });
+    second = ev.Subscribe([&](int) { seen.push_back("second"); });
+    engine::Subscription third = ev.Subscribe([&](int) {
+        seen.push_back("third");
+        third.Reset();  // unsubscribe itself
+    });
+    ev.Raise(1);
+    EXPECT_EQ(seen, (std::vector<std::string>{"first1", "third"}));
+    seen.clear();
+    first.Reset();
+    ev.Raise(2);
+    EXPECT_EQ(seen, (std::vector<std::string>{"added"}));
+    {
+        auto scoped = ev.Subscribe([&](int) { seen.push_back("scoped"); });
+    }
+    seen.clear();
+    ev.Raise(3);
+    EXPECT_EQ(seen, (std::vector<std::string>{"added"})) << "a dropped subscription unsubscribes";
+}
+
+TEST_F(EngineCore, AsyncLoadHoldsAtNinetyUntilAllowedAndKeepsPersistentObjects) {
+    std::vector<std::string> loaded;
+    auto sub = engine::SceneManager::sceneLoaded().Subscribe(
+        [&](const std::string& n) { loaded.push_back(n); });
+    engine::SceneManager::RegisterScene("A", [] { GameObject::Create("in-a"); });
+    engine::SceneManager::RegisterScene("B", [] {
+        EXPECT_EQ(engine::SceneManager::GetActiveSceneName(), "B")
+            << "the new scene is active before its objects wake";
+        GameObject::Create("in-b");
+    });
+    engine::SceneManager::LoadScene("A");
+    GameObject* kept = GameObject::Create("kept");
+    engine::DontDestroyOnLoad(kept);
+
+    auto op = engine::SceneManager::LoadSceneAsync("B");
+    op->SetAllowSceneActivation(false);
+    Frames(5);
+    EXPECT_FLOAT_EQ(op->progress(), 0.9f);
+    EXPECT_FALSE(op->isDone());
+    EXPECT_NE(GameObject::Find("in-a"), nullptr);
+    op->SetAllowSceneActivation(true);
+    Frames(1);
+    EXPECT_TRUE(op->isDone());
+    EXPECT_EQ(GameObject::Find("in-a"), nullptr);
+    EXPECT_NE(GameObject::Find("in-b"), nullptr);
+    EXPECT_NE(GameObject::Find("kept"), nullptr);
+    EXPECT_EQ(loaded, (std::vector<std::string>{"A", "B"}));
+
+    auto bad = engine::SceneManager::LoadSceneAsync("Nowhere");
+    EXPECT_TRUE(bad->isDone());
+    EXPECT_TRUE(bad->failed());
+    EXPECT_TRUE(log_.Contains(engine::LogLevel::Error, "Nowhere"));
+    EXPECT_FALSE(engine::SceneManager::LoadScene("Nowhere"));
+    EXPECT_EQ(engine::SceneManager::GetActiveSceneName(), "B");
+}
+
+TEST_F(EngineCore, InstantiateRemapsReferencesIntoTheCopyAndWakesIt) {
+    GameObject* outside = GameObject::Create("outside");
+    engine::Resources::RegisterTemplate("Test/Thing", [outside](GameObject* root) {
+        GameObject* child = GameObject::Create("Child");
+        child->transform()->SetParent(root->transform());
+        auto* probe = child->AddComponent<Probe>();
+        probe->id = "p";
+        auto* l = root->AddComponent<Linker>();
+        l->child = child;
+        l->probe = probe;
+        l->outside = outside;
+        l->list = {root->transform(), child->transform()};
+    });
+    GameObject* tmpl = engine::Resources::Load<GameObject>("Test/Thing");
+    ASSERT_NE(tmpl, nullptr);
+    EXPECT_TRUE(g_calls.empty()) << "templates never wake";
+    EXPECT_EQ(GameObject::Find("Thing"), nullptr) << "templates are not scene objects";
+
+    GameObject* copy = engine::Instantiate(tmpl);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->name(), "Thing (Clone)");
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"p.Awake", "p.OnEnable"}));
+    auto* l = copy->GetComponent<Linker>();
+    GameObject* copyChild = copy->transform()->Find("Child")->gameObject();
+    EXPECT_EQ(l->child.get(), copyChild);
+    EXPECT_EQ(l->probe.get(), copyChild->GetComponent<Probe>());
+    EXPECT_EQ(l->outside.get(), outside);
+    EXPECT_EQ(l->list[0].get(), copy->transform());
+    EXPECT_EQ(l->list[1].get(), copyChild->transform());
+    auto* tl = tmpl->GetComponent<Linker>();
+    EXPECT_EQ(tl->child.get(), tmpl->transform()->Find("Child")->gameObject());
+}
+
+TEST_F(EngineCore, QuitOrderAndPauseSavesAfterHandlers) {
+    GameObject::Create("x")->AddComponent<Probe>()->id = "x";
+    g_calls.clear();
+    engine().Pause(true);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"x.Pause"}));
+    EXPECT_EQ(backend_->Saved().count("written_on_pause"), 1u) << "saved after the pause handlers";
+
+    engine::Prefs::SetInt("before_quit", 7);
+    g_calls.clear();
+    engine().Quit();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"x.Quit", "x.OnDisable", "x.OnDestroy"}));
+    EXPECT_EQ(backend_->Saved().count("before_quit"), 1u);
+    EXPECT_TRUE(engine().prefs().IsClosed());
+    engine::Prefs::SetInt("after", 1);
+    EXPECT_TRUE(log_.Contains(engine::LogLevel::Warning, "after"));
+}
+
+TEST_F(EngineCore, ResetRegistryRestoresPerRunValuesWithANewEngine) {
+    static engine::PerRun<int> counter{5};
+    static engine::StaticEvent<> ev;
+    counter = 9;
+    int hits = 0;
+    auto sub = ev.Subscribe([&] { ++hits; });
+    Reset();
+    EXPECT_EQ(counter.get(), 5);
+    ev.Raise();
+    EXPECT_EQ(hits, 0);
+}
+
+}  // namespace
