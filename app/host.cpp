@@ -1,7 +1,258 @@
 #include "host.h"
 
+#include <unistd.h>
+
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include <nlohmann/json.hpp>
+
+#include "content/content.h"
+#include "core/save_store.h"
+#include "platform/application.h"
+#include "platform/clock.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/prefs_backend.h"
+#include "platform/scene_manager.h"
+#include "platform/time.h"
+
 namespace host {
-int Main(int, char**) {
+namespace fs = std::filesystem;
+
+std::string DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+        return (fs::path(xdg) / "animal-life").string();
+    }
+    const char* home = std::getenv("HOME");
+    return (fs::path(home && *home ? home : ".") / ".local" / "share" / "animal-life").string();
+}
+
+std::string Usage() {
+    return "usage: animal-life [--data-dir DIR] [--seconds N] [--seed N] [--log-level LEVEL]\n"
+           "                   [--report FILE] [--device low|mid|high] [--start-time ISO8601]\n"
+           "                   [--tz OFFSET]\n";
+}
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
+    Options o;
+    o.dataDir = DefaultDataDir();
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> const std::string* {
+            if (i + 1 >= args.size()) {
+                error = "option " + a + " needs a value";
+                return nullptr;
+            }
+            return &args[++i];
+        };
+        if (a == "--help" || a == "-h") {
+            error = "";
+            return std::nullopt;
+        } else if (a == "--data-dir") {
+            auto* v = value();
+            if (!v) return std::nullopt;
+            o.dataDir = *v;
+        } else if (a == "--seconds") {
+            auto* v = value();
+            if (!v) return std::nullopt;
+            double s = 0;
+            auto r = std::from_chars(v->data(), v->data() + v->size(), s);
+            if (r.ec != std::errc() || r.ptr != v->data() + v->size() || !std::isfinite(s) ||
+                s < 0) {
+                error = "--seconds needs a number of seconds, not '" + *v + "'";
+                return std::nullopt;
+            }
+            o.seconds = s;
+        } else if (a == "--seed") {
+            auto* v = value();
+            if (!v) return std::nullopt;
+            auto r = std::from_chars(v->data(), v->data() + v->size(), o.seed);
+            if (r.ec != std::errc() || r.ptr != v->data() + v->size()) {
+                error = "--seed needs a whole number, not '" + *v + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--log-level") {
+            auto* v = value();
+            if (!v) return std::nullopt;
+            engine::LogLevel level;
+            if (!engine::Debug::ParseLevel(*v, level)) {
+                error = "--log-level takes debug, info, warning, error or off, not '" + *v + "'";
+                return std::nullopt;
+            }
+            o.logLevel = *v;
+        } else if (a == "--report") {
+            auto* v = value();
+            if (!v) return std::nullopt;
+            o.reportFile = *v;
+        } else if (a == "--device") {
+            auto* v = value();
+            if (!v) return std::nullopt;
+            if (*v != "low" && *v != "mid" && *v != "high") {
+                error = "--device takes low, mid or high, not '" + *v + "'";
+                return std::nullopt;
+            }
+            o.device = *v;
+        } else if (a == "--start-time") {
+            auto* v = value();
+            if (!v) return std::nullopt;
+            auto t = engine::DateTime::Parse(*v);
+            if (!t) {
+                error =
+                    "--start-time needs an ISO 8601 UTC time such as 2026-06-01T12:00:00Z, not '" +
+                    *v + "'";
+                return std::nullopt;
+            }
+            o.startUtcMicros = t->ToUnixMicros();
+        } else if (a == "--tz") {
+            auto* v = value();
+            if (!v) return std::nullopt;
+            auto off = engine::Clock::ParseOffset(*v);
+            if (!off) {
+                error = "--tz takes UTC or an offset such as +08:00, not '" + *v + "'";
+                return std::nullopt;
+            }
+            o.tzOffsetMinutes = *off;
+        } else {
+            error = "unknown option '" + a + "'";
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+namespace {
+
+engine::DeviceInfo DeviceFor(const std::string& name) {
+    engine::DeviceInfo d;  // defaults: the high tier
+    if (name == "low") {
+        d.systemMemorySize = 3000;
+        d.graphicsMemorySize = 1024;
+        d.graphicsShaderLevel = 30;
+        d.processorCount = 4;
+        d.deviceModel = "Headless Low";
+    } else if (name == "mid") {
+        d.systemMemorySize = 6144;
+        d.graphicsMemorySize = 2048;
+        d.graphicsShaderLevel = 45;
+        d.processorCount = 8;
+        d.deviceModel = "Headless Mid";
+    }
+    return d;
+}
+
+std::int64_t FrameMicros() {
+    int fps = engine::Application::targetFrameRate();
+    if (fps <= 0) fps = 60;
+    return static_cast<std::int64_t>(std::llround(1e6 / fps));
+}
+
+nlohmann::json Summary(const engine::Engine& e) {
+    nlohmann::json store;
+    store["coins"] = game::SaveStore::GetGameCoins();
+    store["gems"] = game::SaveStore::GetGameGems();
+    store["level"] = game::SaveStore::PlayerLevel();
+    store["experience"] = game::SaveStore::PlayerCurrentExp();
+    store["graphicsTier"] = game::SaveStore::GameQuality();
+    nlohmann::json j;
+    j["activeScene"] = engine::SceneManager::GetActiveSceneName();
+    j["frames"] = e.frameCount();
+    j["gameSeconds"] = static_cast<double>(e.gameMicros()) / 1e6;
+    j["store"] = store;
+    return j;
+}
+
+void PrintSummary(const nlohmann::json& j) {
+    const auto& s = j["store"];
+    std::cout << "summary: scene " << j["activeScene"].get<std::string>() << ", "
+              << j["frames"].get<std::int64_t>() << " frames, " << j["gameSeconds"].dump()
+              << " s of game time\n"
+              << "  coins " << s["coins"].dump() << ", gems " << s["gems"].dump() << ", level "
+              << s["level"].dump() << ", experience " << s["experience"].dump()
+              << ", graphics tier " << s["graphicsTier"].dump() << "\n";
+}
+
+}  // namespace
+
+int Run(const Options& o) {
+    engine::LogLevel level = engine::LogLevel::Warning;
+    engine::Debug::ParseLevel(o.logLevel, level);
+    engine::Debug::SetConsoleLevel(level);
+
+    std::error_code ec;
+    fs::create_directories(o.dataDir, ec);
+    if (ec) {
+        // The store then runs in memory and says so; the game still plays.
+        std::cerr << "animal-life: cannot create data folder " << o.dataDir << ": " << ec.message()
+                  << "\n";
+    }
+
+    engine::EngineOptions eo;
+    eo.dataPath = o.dataDir;
+    eo.prefs = std::make_shared<engine::SqlitePrefsBackend>(fs::path(o.dataDir) / "prefs.sqlite");
+    eo.seed = o.seed;
+    eo.device = DeviceFor(o.device);
+    eo.localOffsetMinutes = o.tzOffsetMinutes;
+    if (o.startUtcMicros) {
+        eo.clockStartUtcMicros = *o.startUtcMicros;
+    } else {
+        eo.clockStartUtcMicros = std::chrono::duration_cast<std::chrono::microseconds>(
+                                     std::chrono::system_clock::now().time_since_epoch())
+                                     .count();
+    }
+    engine::Engine e(std::move(eo));
+    content::RegisterAll();
+    engine::SceneManager::LoadScene("Boot");
+
+    const bool tty = isatty(STDOUT_FILENO) != 0;
+    const std::int64_t total = static_cast<std::int64_t>(o.seconds * 1e6);
+    std::int64_t hostMicros = 0;
+    std::int64_t nextReport = 1000000;
+    while (hostMicros < total && !engine::Application::quitRequested()) {
+        std::int64_t step = FrameMicros();
+        e.Step(step);
+        hostMicros += step;
+        if (hostMicros >= nextReport) {
+            nextReport += 1000000;
+            std::cout << (tty ? "\r" : "") << "t=" << hostMicros / 1000000 << "s scene "
+                      << engine::SceneManager::GetActiveSceneName() << " frames " << e.frameCount()
+                      << (tty ? "   " : "\n") << std::flush;
+        }
+    }
+    if (tty) std::cout << "\n";
+    nlohmann::json summary = Summary(e);
+    e.Quit();
+    PrintSummary(summary);
+    if (!o.reportFile.empty()) {
+        std::ofstream out(o.reportFile, std::ios::trunc);
+        if (!out) {
+            std::cerr << "animal-life: cannot write report " << o.reportFile << "\n";
+            return 1;
+        }
+        out << summary.dump(2) << "\n";
+    }
     return 0;
 }
+
+int Main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    auto options = ParseOptions(args, error);
+    if (!options) {
+        if (error.empty()) {
+            std::cout << Usage();
+            return 0;
+        }
+        std::cerr << "animal-life: " << error << "\n" << Usage();
+        return 2;
+    }
+    return Run(*options);
+}
+
 }  // namespace host

@@ -1,5 +1,30 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
 namespace host {
+
+struct Options {
+    std::string dataDir;
+    double seconds = 120.0;  // of the host's own frame time
+    std::uint64_t seed = 1;
+    std::string logLevel = "warning";
+    std::string reportFile;
+    std::string device = "high";                 // low | mid | high
+    std::optional<std::int64_t> startUtcMicros;  // calendar clock start; default: now
+    int tzOffsetMinutes = 0;
+};
+
+// Parses the command line; on a bad option fills `error` and returns nullopt.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
+std::string DefaultDataDir();
+std::string Usage();
+
+// Runs the game headless; returns the process exit code.
+int Run(const Options& options);
 int Main(int argc, char** argv);
-}
+
+}  // namespace host

@@ -1,9 +1,16 @@
 #include "content/content.h"
 
+#include "content/scenes.h"
 #include "core/game_registry.h"
+#include "platform/scene_manager.h"
 
 namespace content {
+
 void RegisterAll() {
     game::RegisterGameAssetTypes();
+    RegisterSharedAssets();
+    engine::SceneManager::RegisterScene("Boot", BuildBootScene);
+    engine::SceneManager::RegisterScene("StartScene", BuildStartScene);
 }
+
 }  // namespace content

@@ -157,7 +157,15 @@ TEST_F(PrefsSqliteTest, ValuesReadBackBitForBitAfterReopen) {
     {
         auto store = Open();
         ASSERT_TRUE(store->IsPersistent());
-        // Saved first as +0.0: turning it into -0.0 must count as a change.
+        // Saved first under another type, so the rows must change kind; and -0.0 first as +0.0,
+        // which compares equal but is a different value to keep.
+        for (const Case& c : cases) {
+            if (KindOf(c.value) == PrefsKind::String) {
+                store->SetInt(c.key, 7);
+            } else {
+                store->SetString(c.key, "old");
+            }
+        }
         store->SetFloat("float.neg_zero", 0.0f);
         ASSERT_TRUE(store->Save());
         for (const Case& c : cases)
@@ -267,9 +275,13 @@ TEST_F(PrefsSqliteTest, DeletesAndDeleteAllReachTheFile) {
     store->SetInt("d", 4);
     ASSERT_TRUE(store->Save());
     EXPECT_EQ(RawDb(file_).Rows(), std::vector<std::string>{"d=0:4"});
+    // The DeleteAll was spent by that save; this one must not wipe "d".
+    store->SetInt("e", 5);
+    ASSERT_TRUE(store->Save());
+    EXPECT_EQ(RawDb(file_).Rows(), (std::vector<std::string>{"d=0:4", "e=0:5"}));
     store->Close();
 
-    EXPECT_EQ(Open()->Keys(), std::vector<std::string>{"d"});
+    EXPECT_EQ(Open()->Keys(), (std::vector<std::string>{"d", "e"}));
 }
 
 TEST_F(PrefsSqliteTest, CloseLeavesEverythingInTheMainFile) {

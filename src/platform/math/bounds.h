@@ -60,8 +60,8 @@ struct Bounds {
     // Inclusive: touching boxes intersect.
     constexpr bool Intersects(const Bounds& b) const {
         const Vector3 lo = min(), hi = max(), blo = b.min(), bhi = b.max();
-        return lo.x <= bhi.x && hi.x >= blo.x && lo.y <= bhi.y && hi.y >= blo.y &&
-               lo.z <= bhi.z && hi.z >= blo.z;
+        return lo.x <= bhi.x && hi.x >= blo.x && lo.y <= bhi.y && hi.y >= blo.y && lo.z <= bhi.z &&
+               hi.z >= blo.z;
     }
     // The point of the box nearest to p (p itself when inside).
     constexpr Vector3 ClosestPoint(const Vector3& p) const {

@@ -145,7 +145,8 @@ struct Color32 {
     // Per channel; results outside 0..255 saturate.
     static Color32 LerpUnclamped(const Color32& x, const Color32& y, float t) {
         const auto channel = [t](std::uint8_t p, std::uint8_t q) {
-            const float v = std::nearbyint(std::lerp(static_cast<float>(p), static_cast<float>(q), t));
+            const float v =
+                std::nearbyint(std::lerp(static_cast<float>(p), static_cast<float>(q), t));
             if (!(v > 0.0f)) return std::uint8_t{0};
             if (v >= 255.0f) return std::uint8_t{255};
             return static_cast<std::uint8_t>(v);

@@ -83,18 +83,19 @@ struct Mathf {
         return current + Sign(target - current) * maxDelta;
     }
 
-    // Hermite interpolation from `from` to `to`: t is clamped to [0, 1], with zero slope at both ends.
+    // Hermite interpolation from `from` to `to`: t is clamped to [0, 1], with zero slope at both
+    // ends.
     static constexpr float SmoothStep(float from, float to, float t) {
         t = Clamp01(t);
         t = -2.0f * t * t * t + 3.0f * t * t;
         return to * t + from * (1.0f - t);
     }
 
-    // Critically damped spring toward `target` (the usual game-engine SmoothDamp). `currentVelocity`
-    // is state kept by the caller between calls (start it at 0). `smoothTime` is roughly the time to
-    // reach the target (at least 1e-4); the speed is capped at `maxSpeed` (pass Mathf::Infinity for
-    // no cap). There is no global clock: `deltaTime` is required. Never overshoots the target.
-    // deltaTime <= 0 returns `current` and leaves the velocity unchanged.
+    // Critically damped spring toward `target` (the usual game-engine SmoothDamp).
+    // `currentVelocity` is state kept by the caller between calls (start it at 0). `smoothTime` is
+    // roughly the time to reach the target (at least 1e-4); the speed is capped at `maxSpeed` (pass
+    // Mathf::Infinity for no cap). There is no global clock: `deltaTime` is required. Never
+    // overshoots the target. deltaTime <= 0 returns `current` and leaves the velocity unchanged.
     static float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime,
                             float maxSpeed, float deltaTime) {
         if (!(deltaTime > 0.0f)) return current;

@@ -28,9 +28,9 @@ struct Matrix4x4 {
     constexpr Matrix4x4() = default;
     constexpr Matrix4x4(const Vector4& column0, const Vector4& column1, const Vector4& column2,
                         const Vector4& column3)
-        : m{column0.x, column0.y, column0.z, column0.w, column1.x, column1.y, column1.z, column1.w,
-            column2.x, column2.y, column2.z, column2.w, column3.x, column3.y, column3.z,
-            column3.w} {}
+        : m{column0.x, column0.y, column0.z, column0.w, column1.x, column1.y,
+            column1.z, column1.w, column2.x, column2.y, column2.z, column2.w,
+            column3.x, column3.y, column3.z, column3.w} {}
 
     static const Matrix4x4 identity;
     static const Matrix4x4 zero;
@@ -114,7 +114,8 @@ struct Matrix4x4 {
         for (int c = 0; c < 4; ++c)
             for (int row = 0; row < 4; ++row) {
                 float sum = 0.0f;
-                for (int k = 0; k < 4; ++k) sum += a.m[k * 4 + row] * b.m[c * 4 + k];
+                for (int k = 0; k < 4; ++k)
+                    sum += a.m[k * 4 + row] * b.m[c * 4 + k];
                 r.m[c * 4 + row] = sum;
             }
         return r;
@@ -134,7 +135,8 @@ struct Matrix4x4 {
     constexpr Matrix4x4 transpose() const {
         Matrix4x4 t;
         for (int c = 0; c < 4; ++c)
-            for (int r = 0; r < 4; ++r) t.m[r * 4 + c] = m[c * 4 + r];
+            for (int r = 0; r < 4; ++r)
+                t.m[r * 4 + c] = m[c * 4 + r];
         return t;
     }
     constexpr float determinant() const;
@@ -216,7 +218,7 @@ struct Matrix4x4 {
         return r;
     }
 
-private:
+  private:
     static constexpr Matrix4x4 zero_matrix() {
         return Matrix4x4(Vector4(), Vector4(), Vector4(), Vector4());
     }
@@ -230,7 +232,8 @@ namespace detail {
 // transposed cofactor matrix, so inverse = adj / det.
 constexpr void Adjugate4x4(const float* a, double* inv) {
     double m[16] = {};
-    for (int i = 0; i < 16; ++i) m[i] = a[i];
+    for (int i = 0; i < 16; ++i)
+        m[i] = a[i];
     inv[0] = m[5] * m[10] * m[15] - m[5] * m[11] * m[14] - m[9] * m[6] * m[15] +
              m[9] * m[7] * m[14] + m[13] * m[6] * m[11] - m[13] * m[7] * m[10];
     inv[4] = -m[4] * m[10] * m[15] + m[4] * m[11] * m[14] + m[8] * m[6] * m[15] -
@@ -247,8 +250,8 @@ constexpr void Adjugate4x4(const float* a, double* inv) {
              m[8] * m[3] * m[13] - m[12] * m[1] * m[11] + m[12] * m[3] * m[9];
     inv[13] = m[0] * m[9] * m[14] - m[0] * m[10] * m[13] - m[8] * m[1] * m[14] +
               m[8] * m[2] * m[13] + m[12] * m[1] * m[10] - m[12] * m[2] * m[9];
-    inv[2] = m[1] * m[6] * m[15] - m[1] * m[7] * m[14] - m[5] * m[2] * m[15] +
-             m[5] * m[3] * m[14] + m[13] * m[2] * m[7] - m[13] * m[3] * m[6];
+    inv[2] = m[1] * m[6] * m[15] - m[1] * m[7] * m[14] - m[5] * m[2] * m[15] + m[5] * m[3] * m[14] +
+             m[13] * m[2] * m[7] - m[13] * m[3] * m[6];
     inv[6] = -m[0] * m[6] * m[15] + m[0] * m[7] * m[14] + m[4] * m[2] * m[15] -
              m[4] * m[3] * m[14] - m[12] * m[2] * m[7] + m[12] * m[3] * m[6];
     inv[10] = m[0] * m[5] * m[15] - m[0] * m[7] * m[13] - m[4] * m[1] * m[15] +
@@ -257,12 +260,12 @@ constexpr void Adjugate4x4(const float* a, double* inv) {
               m[4] * m[2] * m[13] - m[12] * m[1] * m[6] + m[12] * m[2] * m[5];
     inv[3] = -m[1] * m[6] * m[11] + m[1] * m[7] * m[10] + m[5] * m[2] * m[11] -
              m[5] * m[3] * m[10] - m[9] * m[2] * m[7] + m[9] * m[3] * m[6];
-    inv[7] = m[0] * m[6] * m[11] - m[0] * m[7] * m[10] - m[4] * m[2] * m[11] +
-             m[4] * m[3] * m[10] + m[8] * m[2] * m[7] - m[8] * m[3] * m[6];
-    inv[11] = -m[0] * m[5] * m[11] + m[0] * m[7] * m[9] + m[4] * m[1] * m[11] -
-              m[4] * m[3] * m[9] - m[8] * m[1] * m[7] + m[8] * m[3] * m[5];
-    inv[15] = m[0] * m[5] * m[10] - m[0] * m[6] * m[9] - m[4] * m[1] * m[10] +
-              m[4] * m[2] * m[9] + m[8] * m[1] * m[6] - m[8] * m[2] * m[5];
+    inv[7] = m[0] * m[6] * m[11] - m[0] * m[7] * m[10] - m[4] * m[2] * m[11] + m[4] * m[3] * m[10] +
+             m[8] * m[2] * m[7] - m[8] * m[3] * m[6];
+    inv[11] = -m[0] * m[5] * m[11] + m[0] * m[7] * m[9] + m[4] * m[1] * m[11] - m[4] * m[3] * m[9] -
+              m[8] * m[1] * m[7] + m[8] * m[3] * m[5];
+    inv[15] = m[0] * m[5] * m[10] - m[0] * m[6] * m[9] - m[4] * m[1] * m[10] + m[4] * m[2] * m[9] +
+              m[8] * m[1] * m[6] - m[8] * m[2] * m[5];
 }
 }  // namespace detail
 
@@ -281,7 +284,8 @@ constexpr Matrix4x4 Matrix4x4::inverse() const {
                        double{m[3]} * inv[12];
     if (det == 0.0) return zero;
     Matrix4x4 r;
-    for (int i = 0; i < 16; ++i) r.m[i] = static_cast<float>(inv[i] / det);
+    for (int i = 0; i < 16; ++i)
+        r.m[i] = static_cast<float>(inv[i] / det);
     return r;
 }
 

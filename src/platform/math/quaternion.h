@@ -80,9 +80,7 @@ struct Quaternion {
         const Quaternion d = a - b;
         return Dot(d, d) < kEpsilon;
     }
-    friend constexpr bool operator!=(const Quaternion& a, const Quaternion& b) {
-        return !(a == b);
-    }
+    friend constexpr bool operator!=(const Quaternion& a, const Quaternion& b) { return !(a == b); }
 
     // --- Rotation ------------------------------------------------------------------------------
 
@@ -298,12 +296,12 @@ inline Quaternion Quaternion::FromBasis(const Vector3& r, const Vector3& u, cons
 inline Quaternion Quaternion::FromToRotation(const Vector3& from, const Vector3& to) {
     if (from.sqrMagnitude() == 0.0f || to.sqrMagnitude() == 0.0f) return Quaternion();
     // In double: for nearly opposite directions 1 + cos(angle) underflows in float.
-    const double fl = std::sqrt(double{from.x} * from.x + double{from.y} * from.y +
-                                double{from.z} * from.z);
-    const double tl =
-        std::sqrt(double{to.x} * to.x + double{to.y} * to.y + double{to.z} * to.z);
-    const double ax = from.x / fl, ay = from.y / fl, az = from.z / fl;
-    const double bx = to.x / tl, by = to.y / tl, bz = to.z / tl;
+    const double fx = from.x, fy = from.y, fz = from.z;
+    const double tx = to.x, ty = to.y, tz = to.z;
+    const double fl = std::sqrt(fx * fx + fy * fy + fz * fz);
+    const double tl = std::sqrt(tx * tx + ty * ty + tz * tz);
+    const double ax = fx / fl, ay = fy / fl, az = fz / fl;
+    const double bx = tx / tl, by = ty / tl, bz = tz / tl;
     const double cx = ay * bz - az * by, cy = az * bx - ax * bz, cz = ax * by - ay * bx;
     const double onePlusCos = 1.0 + (ax * bx + ay * by + az * bz);
     const double sinAngle = std::sqrt(cx * cx + cy * cy + cz * cz);
@@ -324,9 +322,9 @@ inline Quaternion Quaternion::LookRotation(const Vector3& forward, const Vector3
     Vector3 r = Vector3::Cross(up, f);  // Cross(up, forward) == right in this left-handed space
     const float rMag = r.magnitude();
     if (rMag < 1e-6f) return FromToRotation(Vector3::forward, f);
-    r = r / rMag;
-    const Vector3 u = Vector3::Cross(f, r);
-    return FromBasis(r, u, f);
+    // Re-orthogonalize so that forward stays exact even when upwards is nearly parallel to it.
+    const Vector3 u = Vector3::Cross(f, r / rMag).normalized();
+    return FromBasis(Vector3::Cross(u, f), u, f);
 }
 
 }  // namespace engine

@@ -3,7 +3,7 @@
 // 2D vector. x right, y up.
 //
 // Equality (same rule for Vector2/3/4, Quaternion, Color): `a == b` is APPROXIMATE and means
-// (a - b).sqrMagnitude() < kEpsilon (1e-5), i.e. the two are closer than ~0.00316 apart. It is not
+// (a - b).sqrMagnitude() < kEpsilon^2 (1e-10), i.e. the two are closer than 1e-5 apart. It is not
 // transitive. `a.Equals(b)` is the exact component-wise comparison. NaN is never equal to anything.
 
 #include <cassert>
@@ -80,9 +80,9 @@ struct Vector2 {
     constexpr Vector2& operator-=(const Vector2& o) { return *this = *this - o; }
     constexpr Vector2& operator*=(float d) { return *this = *this * d; }
     constexpr Vector2& operator/=(float d) { return *this = *this / d; }
-    // Approximate: (a - b).sqrMagnitude() < kEpsilon. See the top of this file.
+    // Approximate: the two are closer than kEpsilon. See the top of this file.
     friend constexpr bool operator==(const Vector2& a, const Vector2& b) {
-        return (a - b).sqrMagnitude() < kEpsilon;
+        return (a - b).sqrMagnitude() < kEpsilon * kEpsilon;
     }
     friend constexpr bool operator!=(const Vector2& a, const Vector2& b) { return !(a == b); }
 
@@ -167,7 +167,8 @@ inline constexpr Vector2 Vector2::down{0.0f, -1.0f};
 inline constexpr Vector2 Vector2::left{-1.0f, 0.0f};
 inline constexpr Vector2 Vector2::right{1.0f, 0.0f};
 inline constexpr Vector2 Vector2::positiveInfinity{Mathf::Infinity, Mathf::Infinity};
-inline constexpr Vector2 Vector2::negativeInfinity{Mathf::NegativeInfinity, Mathf::NegativeInfinity};
+inline constexpr Vector2 Vector2::negativeInfinity{Mathf::NegativeInfinity,
+                                                   Mathf::NegativeInfinity};
 
 }  // namespace engine
 

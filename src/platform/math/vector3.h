@@ -2,7 +2,7 @@
 
 // 3D vector. Left-handed, Y-up world: x right, y up, z forward.
 //
-// Equality: `a == b` is APPROXIMATE, (a - b).sqrMagnitude() < kEpsilon (1e-5); `a.Equals(b)` is
+// Equality: `a == b` is APPROXIMATE, (a - b).sqrMagnitude() < kEpsilon^2 (1e-10); `a.Equals(b)` is
 // exact. See vector2.h.
 
 #include <cassert>
@@ -90,9 +90,9 @@ struct Vector3 {
     constexpr Vector3& operator-=(const Vector3& o) { return *this = *this - o; }
     constexpr Vector3& operator*=(float d) { return *this = *this * d; }
     constexpr Vector3& operator/=(float d) { return *this = *this / d; }
-    // Approximate: (a - b).sqrMagnitude() < kEpsilon.
+    // Approximate: the two are closer than kEpsilon.
     friend constexpr bool operator==(const Vector3& a, const Vector3& b) {
-        return (a - b).sqrMagnitude() < kEpsilon;
+        return (a - b).sqrMagnitude() < kEpsilon * kEpsilon;
     }
     friend constexpr bool operator!=(const Vector3& a, const Vector3& b) { return !(a == b); }
 
@@ -229,8 +229,7 @@ inline constexpr Vector3 Vector3::forward{0.0f, 0.0f, 1.0f};
 inline constexpr Vector3 Vector3::back{0.0f, 0.0f, -1.0f};
 inline constexpr Vector3 Vector3::positiveInfinity{Mathf::Infinity, Mathf::Infinity,
                                                    Mathf::Infinity};
-inline constexpr Vector3 Vector3::negativeInfinity{Mathf::NegativeInfinity,
-                                                   Mathf::NegativeInfinity,
+inline constexpr Vector3 Vector3::negativeInfinity{Mathf::NegativeInfinity, Mathf::NegativeInfinity,
                                                    Mathf::NegativeInfinity};
 
 constexpr Vector2::Vector2(const Vector3& v) : x(v.x), y(v.y) {}

@@ -2,7 +2,7 @@
 
 // 4D vector (homogeneous coordinates, generic 4-component data).
 //
-// Equality: `a == b` is APPROXIMATE, (a - b).sqrMagnitude() < kEpsilon (1e-5); `a.Equals(b)` is
+// Equality: `a == b` is APPROXIMATE, (a - b).sqrMagnitude() < kEpsilon^2 (1e-10); `a.Equals(b)` is
 // exact. See vector2.h.
 
 #include <cassert>
@@ -27,8 +27,7 @@ struct Vector4 {
     constexpr Vector4(float x_, float y_, float z_ = 0.0f, float w_ = 0.0f)
         : x(x_), y(y_), z(z_), w(w_) {}
     // (v.x, v.y, v.z, w): pass w = 1 for a point, keep 0 for a direction.
-    explicit constexpr Vector4(const Vector3& v, float w_ = 0.0f)
-        : x(v.x), y(v.y), z(v.z), w(w_) {}
+    explicit constexpr Vector4(const Vector3& v, float w_ = 0.0f) : x(v.x), y(v.y), z(v.z), w(w_) {}
     // (v.x, v.y, 0, 0).
     explicit constexpr Vector4(const Vector2& v) : x(v.x), y(v.y) {}
 
@@ -89,9 +88,9 @@ struct Vector4 {
     constexpr Vector4& operator-=(const Vector4& o) { return *this = *this - o; }
     constexpr Vector4& operator*=(float d) { return *this = *this * d; }
     constexpr Vector4& operator/=(float d) { return *this = *this / d; }
-    // Approximate: (a - b).sqrMagnitude() < kEpsilon.
+    // Approximate: the two are closer than kEpsilon.
     friend constexpr bool operator==(const Vector4& a, const Vector4& b) {
-        return (a - b).sqrMagnitude() < kEpsilon;
+        return (a - b).sqrMagnitude() < kEpsilon * kEpsilon;
     }
     friend constexpr bool operator!=(const Vector4& a, const Vector4& b) { return !(a == b); }
 
@@ -173,8 +172,7 @@ inline constexpr Vector4 Vector4::zero{0.0f, 0.0f, 0.0f, 0.0f};
 inline constexpr Vector4 Vector4::one{1.0f, 1.0f, 1.0f, 1.0f};
 inline constexpr Vector4 Vector4::positiveInfinity{Mathf::Infinity, Mathf::Infinity,
                                                    Mathf::Infinity, Mathf::Infinity};
-inline constexpr Vector4 Vector4::negativeInfinity{Mathf::NegativeInfinity,
-                                                   Mathf::NegativeInfinity,
+inline constexpr Vector4 Vector4::negativeInfinity{Mathf::NegativeInfinity, Mathf::NegativeInfinity,
                                                    Mathf::NegativeInfinity,
                                                    Mathf::NegativeInfinity};
 

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        path = fs::temp_directory_path() /
+               ("animal-life-e2e-" +
+                std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(path);
+    }
+    ~TempDir() { fs::remove_all(path); }
+};
+
+int RunHost(const std::string& args) {
+    std::string cmd = std::string(ANIMAL_HOST_BINARY) + " " + args + " > /dev/null 2>&1";
+    int rc = std::system(cmd.c_str());
+    return WEXITSTATUS(rc);
+}
+
+// Reads every row of the store file the way any SQLite tool would.
+std::map<std::string, std::string> ReadStore(const fs::path& file) {
+    std::map<std::string, std::string> rows;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return rows;
+    }
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &st, nullptr);
+    while (st && sqlite3_step(st) == SQLITE_ROW) {
+        rows[reinterpret_cast<const char*>(sqlite3_column_text(st, 0))] =
+            reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return rows;
+}
+
+void SetStoreInt(const fs::path& file, const std::string& key, int value) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    std::string sql =
+        "INSERT OR REPLACE INTO prefs VALUES ('" + key + "', 0, " + std::to_string(value) + ")";
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+
+nlohmann::json ReadJson(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return nlohmann::json::parse(ss.str(), nullptr, false);
+}
+
+TEST(HostEndToEnd, TwoRunsShareTheDataFolder) {
+    TempDir dir;
+    fs::path data = dir.path / "data";
+    ASSERT_EQ(RunHost("--seconds 5 --data-dir " + data.string() + " --report " +
+                      (dir.path / "r1.json").string()),
+              0);
+    // Closed cleanly: the contents are in the main file, readable without the WAL.
+    EXPECT_FALSE(fs::exists(data / "prefs.sqlite-wal") &&
+                 fs::file_size(data / "prefs.sqlite-wal") > 0);
+    auto rows = ReadStore(data / "prefs.sqlite");
+    EXPECT_EQ(rows["Game_Quality_DetectV2"], "2");
+    ASSERT_TRUE(rows.count("Game_Quality"));
+    int tier = std::stoi(rows["Game_Quality"]);
+    EXPECT_GE(tier, 0);
+    EXPECT_LE(tier, 2);
+    EXPECT_TRUE(fs::exists(data / "analytics.jsonl"));
+    nlohmann::json r1 = ReadJson(dir.path / "r1.json");
+    ASSERT_TRUE(r1.is_object());
+    EXPECT_EQ(r1["activeScene"], "StartScene");
+    EXPECT_EQ(r1["store"]["coins"], 200);
+
+    // A value stored between runs is what the second run starts from.
+    SetStoreInt(data / "prefs.sqlite", "GameCoins", 555);
+    ASSERT_EQ(RunHost("--seconds 1 --data-dir " + data.string() + " --report " +
+                      (dir.path / "r2.json").string()),
+              0);
+    nlohmann::json r2 = ReadJson(dir.path / "r2.json");
+    EXPECT_EQ(r2["store"]["coins"], 555);
+    EXPECT_EQ(r2["activeScene"], "Boot") << "one second is still the boot screen";
+    EXPECT_EQ(ReadStore(data / "prefs.sqlite")["GameCoins"], "555");
+}
+
+TEST(HostEndToEnd, BadOptionsExitWithTwo) {
+    EXPECT_EQ(RunHost("--seconds soon"), 2);
+    EXPECT_EQ(RunHost("--frobnicate"), 2);
+    EXPECT_EQ(RunHost("--device huge"), 2);
+}
+
+TEST(HostEndToEnd, LowDeviceGetsTierZeroAndThirtyFps) {
+    TempDir dir;
+    ASSERT_EQ(RunHost("--seconds 2 --device low --data-dir " + dir.path.string() + " --report " +
+                      (dir.path / "r.json").string()),
+              0);
+    nlohmann::json r = ReadJson(dir.path / "r.json");
+    EXPECT_EQ(r["store"]["graphicsTier"], 0);
+    // 2 s at 30 frames per second (the first frame runs before the rate is applied).
+    EXPECT_GE(r["frames"].get<int>(), 59);
+    EXPECT_LE(r["frames"].get<int>(), 62);
+}
+
+}  // namespace
