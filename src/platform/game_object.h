@@ -19,6 +19,8 @@ class GameObject;
 class Transform;
 class Component;
 class Script;
+class Collider;
+struct Collision;
 
 // Per-frame hooks a script may override; only scripts that override one are visited for it.
 enum HookFlags : unsigned {
@@ -103,6 +105,16 @@ class Script : public Behaviour {
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationFocus(bool /*focused*/) {}
     virtual void OnApplicationQuit() {}
+    // Physics: the other collider (triggers) or the contact (solid colliders).
+    virtual void OnTriggerEnter(Collider* /*other*/) {}
+    virtual void OnTriggerStay(Collider* /*other*/) {}
+    virtual void OnTriggerExit(Collider* /*other*/) {}
+    virtual void OnCollisionEnter(const Collision& /*collision*/) {}
+    virtual void OnCollisionStay(const Collision& /*collision*/) {}
+    virtual void OnCollisionExit(const Collision& /*collision*/) {}
+    // Rendering: a renderer of this object came into or left the main camera's view.
+    virtual void OnBecameVisible() {}
+    virtual void OnBecameInvisible() {}
 
     // Runs the routine at once up to its first wait; it then resumes on later frames until it
     // ends, is stopped, or this script's object is deactivated or destroyed.
