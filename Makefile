@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 WERROR ?= $(if $(CI),ON,OFF)
 RUN_ARGS ?=
 
-.PHONY: deps configure build run test bench format clean
+.PHONY: deps configure build run test bench fuzz format clean
 
 deps:
 	@bash tools/install-deps.sh
@@ -23,6 +23,25 @@ test: build
 
 bench: build
 	@./$(BUILD)/animal_bench
+
+# The inventory save reader under libFuzzer (clang only, apart from the g++ build): a bounded
+# run; inputs that crash land in $(FUZZ_BUILD)/ and belong in the reader's regression table.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 30
+FUZZ_FLAGS = -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all
+
+fuzz:
+	@mkdir -p $(FUZZ_BUILD)/corpus
+	@echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' \
+	  > $(FUZZ_BUILD)/probe.cpp
+	@clang++ -fsanitize=fuzzer $(FUZZ_BUILD)/probe.cpp -o $(FUZZ_BUILD)/probe 2>/dev/null || { \
+	  sudo=""; [ "$$(id -u)" -ne 0 ] && sudo="sudo"; \
+	  $$sudo apt-get update -qq && DEBIAN_FRONTEND=noninteractive $$sudo apt-get install -y -qq clang libclang-rt-14-dev; }
+	@rm -f $(FUZZ_BUILD)/probe $(FUZZ_BUILD)/probe.cpp
+	clang++ $(FUZZ_FLAGS) -Isrc fuzz/inventory_fuzz.cpp src/items/inventory_save_format.cpp \
+	  -o $(FUZZ_BUILD)/inventory_fuzz
+	./$(FUZZ_BUILD)/inventory_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
+	  -artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_BUILD)/corpus fuzz/corpus/inventory
 
 format:
 	@find src app tests bench -name '*.h' -o -name '*.cpp' | xargs clang-format -i

@@ -13,12 +13,20 @@
 
 #include <nlohmann/json.hpp>
 
+#include "autopilot.h"
 #include "content/content.h"
+#include "content/map_layout.h"
+#include "content/scenes.h"
+#include "core/load_player.h"
+#include "core/player.h"
 #include "core/save_store.h"
+#include "platform/animal/animal_controller.h"
+#include "platform/animal/stats.h"
 #include "platform/application.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/prefs.h"
 #include "platform/prefs_backend.h"
 #include "platform/scene_manager.h"
 #include "platform/time.h"
@@ -37,7 +45,7 @@ std::string DefaultDataDir() {
 std::string Usage() {
     return "usage: animal-life [--data-dir DIR] [--seconds N] [--seed N] [--log-level LEVEL]\n"
            "                   [--report FILE] [--device low|mid|high] [--start-time ISO8601]\n"
-           "                   [--tz OFFSET]\n";
+           "                   [--tz OFFSET] [--character N] [--map ID]\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -70,6 +78,20 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             }
             o.seconds = s;
+        } else if (a == "--character" || a == "--map") {
+            auto* v = value();
+            if (!v) return std::nullopt;
+            int n = 0;
+            auto r = std::from_chars(v->data(), v->data() + v->size(), n);
+            if (r.ec != std::errc() || r.ptr != v->data() + v->size() || n < 0) {
+                error = a + " needs a whole number, not '" + *v + "'";
+                return std::nullopt;
+            }
+            if (a == "--map") {
+                o.map = n;
+            } else {
+                o.character = n;
+            }
         } else if (a == "--seed") {
             auto* v = value();
             if (!v) return std::nullopt;
@@ -153,7 +175,51 @@ std::int64_t FrameMicros() {
     return static_cast<std::int64_t>(std::llround(1e6 / fps));
 }
 
-nlohmann::json Summary(const engine::Engine& e) {
+nlohmann::json StatValue(game::Player* p, const char* name) {
+    engine::Stat* s = p && p->mStats ? p->mStats->Stat_Get(name) : nullptr;
+    if (!s) return nullptr;
+    return s->Value;
+}
+
+int ActiveLayout() {
+    engine::GameObject* holder = engine::GameObject::Find("AnimalController");
+    if (!holder) return -1;
+    const auto& kids = holder->transform()->children();
+    for (std::size_t i = 0; i < kids.size(); ++i) {
+        if (kids[i]->gameObject()->activeSelf()) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+nlohmann::json PlayerReport(const Options& o) {
+    nlohmann::json j;
+    j["character"] = engine::Prefs::GetInt("CurrentPlayer", 0);
+    j["map"] = o.map;
+    game::LoadPlayer* loader = game::LoadPlayer::main.get();
+    game::Player* p = game::Player::Instance.get();
+    j["template"] = loader ? loader->spawnedTemplate() : "";
+    j["controlLayout"] = ActiveLayout();
+    if (!p) {
+        j["spawned"] = false;
+        return j;
+    }
+    j["spawned"] = true;
+    engine::Vector3 pos = p->transform()->position();
+    j["position"] = {pos.x, pos.y, pos.z};
+    j["home"] = {p->homePostion.x, p->homePostion.y, p->homePostion.z};
+    j["level"] = p->CurrentLevel;
+    j["experience"] = p->CurrentExp;
+    j["health"] = StatValue(p, "Health");
+    j["hunger"] = StatValue(p, "Hunger");
+    j["thirst"] = StatValue(p, "Thirst");
+    j["air"] = StatValue(p, "Air");
+    engine::AnimalController* a = p->mAnimal.get();
+    j["alive"] = !(a && a->IsDead());
+    j["inWater"] = a && a->InWater();
+    return j;
+}
+
+nlohmann::json Summary(const engine::Engine& e, const Options& o) {
     nlohmann::json store;
     store["coins"] = game::SaveStore::GetGameCoins();
     store["gems"] = game::SaveStore::GetGameGems();
@@ -165,6 +231,7 @@ nlohmann::json Summary(const engine::Engine& e) {
     j["frames"] = e.frameCount();
     j["gameSeconds"] = static_cast<double>(e.gameMicros()) / 1e6;
     j["store"] = store;
+    j["player"] = PlayerReport(o);
     return j;
 }
 
@@ -176,11 +243,24 @@ void PrintSummary(const nlohmann::json& j) {
               << "  coins " << s["coins"].dump() << ", gems " << s["gems"].dump() << ", level "
               << s["level"].dump() << ", experience " << s["experience"].dump()
               << ", graphics tier " << s["graphicsTier"].dump() << "\n";
+    const auto& p = j["player"];
+    if (p.value("spawned", false)) {
+        std::cout << "  player " << p["template"].get<std::string>() << " in map "
+                  << p["map"].dump() << " at " << p["position"].dump() << ", health "
+                  << p["health"].dump() << ", hunger " << p["hunger"].dump() << ", thirst "
+                  << p["thirst"].dump() << ", air " << p["air"].dump()
+                  << (p["alive"].get<bool>() ? ", alive" : ", dead") << "\n";
+    }
 }
 
 }  // namespace
 
 int Run(const Options& o) {
+    if (!content::FindMap(o.map)) {
+        std::cerr << "animal-life: unknown map " << o.map << ": there is no scene "
+                  << content::MapSceneName(o.map) << " (maps: 1, 2)\n";
+        return 2;
+    }
     engine::LogLevel level = engine::LogLevel::Warning;
     engine::Debug::ParseLevel(o.logLevel, level);
     engine::Debug::SetConsoleLevel(level);
@@ -214,7 +294,18 @@ int Run(const Options& o) {
     const std::int64_t total = static_cast<std::int64_t>(o.seconds * 1e6);
     std::int64_t hostMicros = 0;
     std::int64_t nextReport = 1000000;
+    Autopilot autopilot(o.seed);
+    bool launched = false;
     while (hostMicros < total && !engine::Application::quitRequested()) {
+        // What the map list's play button does once the start menu is up.
+        if (!launched && engine::SceneManager::GetActiveSceneName() == "StartScene") {
+            launched = true;
+            if (o.character) engine::Prefs::SetInt("CurrentPlayer", *o.character);
+            game::SaveStore::SelectedSceneID = o.map;
+            game::SaveStore::_sceneToLoad = content::MapSceneName(o.map);
+            engine::SceneManager::LoadScene("LoadScreen");
+        }
+        autopilot.Tick();
         std::int64_t step = FrameMicros();
         e.Step(step);
         hostMicros += step;
@@ -226,7 +317,7 @@ int Run(const Options& o) {
         }
     }
     if (tty) std::cout << "\n";
-    nlohmann::json summary = Summary(e);
+    nlohmann::json summary = Summary(e, o);
     e.Quit();
     PrintSummary(summary);
     if (!o.reportFile.empty()) {

@@ -16,6 +16,8 @@ struct Options {
     std::string device = "high";                 // low | mid | high
     std::optional<std::int64_t> startUtcMicros;  // calendar clock start; default: now
     int tzOffsetMinutes = 0;
+    std::optional<int> character;  // written to "CurrentPlayer" when given
+    int map = 1;
 };
 
 // Parses the command line; on a bad option fills `error` and returns nullopt.

@@ -1,6 +1,7 @@
 #include <memory>
 #include <string>
 
+#include "content/item_content.h"
 #include "content/scenes.h"
 #include "core/analytics_manager.h"
 #include "core/audio_manager.h"
@@ -112,12 +113,14 @@ void BuildBootScene() {
     GameObject::Create("AnalyticsManager")->AddComponent<game::AnalyticsManager>();
 
     auto* boot = GameObject::Create("BootScreen")->AddComponent<game::BootScreen>();
-    boot->sceneToLoad = "StartScene";
+    // Every change of scene goes through the loading scene; its first target is the start menu.
+    boot->sceneToLoad = "LoadScreen";
 }
 
 void BuildStartScene() {
     // The start menu's screens arrive with the menus; the scene stands empty until then.
     engine::GameObject::Create("StartScene");
+    BuildItemServices();
 }
 
 }  // namespace content

@@ -9,8 +9,11 @@ namespace content {
 void RegisterAll() {
     game::RegisterGameAssetTypes();
     RegisterSharedAssets();
+    RegisterCharacters();
     engine::SceneManager::RegisterScene("Boot", BuildBootScene);
+    engine::SceneManager::RegisterScene("LoadScreen", BuildLoadScreen);
     engine::SceneManager::RegisterScene("StartScene", BuildStartScene);
+    RegisterMaps();
 }
 
 }  // namespace content

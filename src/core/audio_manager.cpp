@@ -1,5 +1,7 @@
 #include "core/audio_manager.h"
 
+#include "platform/animal/footstep_emitter.h"
+
 #include <array>
 
 #include "platform/engine.h"
@@ -46,6 +48,11 @@ void AudioManager::Awake() {
     }
     main = this;
     engine::DontDestroyOnLoad(this);
+    // Footsteps that make their own source follow the sound-effects volume.
+    engine::FootstepEmitter::MixerGroup = [] {
+        AudioManager* audio = main.get();
+        return audio ? audio->GetSoundMixer() : nullptr;
+    };
 }
 
 void AudioManager::PlaySound(const std::string& clipName) {

@@ -234,6 +234,14 @@ double SaveStore::GetCurrentTimestamp() {
 }
 
 void SaveStore::SetItemEffect(ItemEffectType effectType, float duration) {
+    if (duration <= 0.0f) {
+        // No length ends the boost: an end just before now, rather than a start of up to 128 s
+        // that rounding up would give.
+        const float now = FloatNotBelow(GetCurrentTimestamp());
+        Prefs::SetFloat(ItemEffectKey(effectType),
+                        std::nextafter(now, -std::numeric_limits<float>::infinity()));
+        return;
+    }
     // Rounded up: a float holds whole multiples of 128 s at present-day values, and rounding to
     // nearest could end a short boost before it starts.
     const double end = GetCurrentTimestamp() + static_cast<double>(duration);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string_view>
 
+#include "core/x_localize.h"
 #include "platform/assets.h"
 #include "platform/log.h"
 #include "platform/resources.h"
@@ -67,7 +68,7 @@ void XLocalization::SetLanguage(const std::string& value) {
     Load();
     for (const auto& object : localizeObjects.get()) {
         if (!object) continue;
-        // TODO(core): XLocalize::LoadKey for each registered object
+        if (auto* localize = object->GetComponent<XLocalize>()) localize->LoadKey();
     }
 }
 

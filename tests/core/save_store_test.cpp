@@ -311,6 +311,24 @@ TEST_F(SaveStoreTest, ShortBoostLastsAtLeastItsDuration) {
     EXPECT_EQ(SaveStore::GetItemEffectRemainingTime(T::BoostExpMultiplier), 0.0f);
 }
 
+// A start without length ends the boost, also between the float's 128 s steps where rounding
+// the end up would otherwise leave it running.
+TEST_F(SaveStoreTest, NoLengthEndsTheBoost) {
+    engine().clock().Advance(1'000'000);
+    for (const float d : {0.0f, -0.0f, -30.0f}) {
+        SCOPED_TRACE(d);
+        SaveStore::SetItemEffect(T::BoostSpeed, 1000);
+        ASSERT_TRUE(SaveStore::IsItemEffectActive(T::BoostSpeed));
+        SaveStore::SetItemEffect(T::BoostSpeed, d);
+        EXPECT_FALSE(SaveStore::IsItemEffectActive(T::BoostSpeed));
+        EXPECT_EQ(SaveStore::GetItemEffectRemainingTime(T::BoostSpeed), 0.0f);
+        EXPECT_LT(static_cast<double>(Prefs::GetFloat("ItemEffect_BoostSpeed")),
+                  SaveStore::GetCurrentTimestamp());
+    }
+    SaveStore::SetItemEffect(T::BoostExpMultiplier, 0.0f);  // never started
+    EXPECT_FALSE(SaveStore::IsItemEffectActive(T::BoostExpMultiplier));
+}
+
 TEST_F(SaveStoreTest, BoostEndStaysFinite) {
     SaveStore::SetItemEffect(T::BoostSpeed, 1000);
     const float before = Prefs::GetFloat("ItemEffect_BoostSpeed");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -85,7 +86,6 @@ TEST(HostEndToEnd, TwoRunsShareTheDataFolder) {
     EXPECT_TRUE(fs::exists(data / "analytics.jsonl"));
     nlohmann::json r1 = ReadJson(dir.path / "r1.json");
     ASSERT_TRUE(r1.is_object());
-    EXPECT_EQ(r1["activeScene"], "StartScene");
     EXPECT_EQ(r1["store"]["coins"], 200);
 
     // A value stored between runs is what the second run starts from.
@@ -99,7 +99,41 @@ TEST(HostEndToEnd, TwoRunsShareTheDataFolder) {
     EXPECT_EQ(ReadStore(data / "prefs.sqlite")["GameCoins"], "555");
 }
 
+TEST(HostEndToEnd, PlaysAMapWithTheChosenCharacter) {
+    TempDir dir;
+    ASSERT_EQ(RunHost("--seconds 60 --character 0 --map 1 --data-dir " + dir.path.string() +
+                      " --report " + (dir.path / "r.json").string()),
+              0);
+    nlohmann::json r = ReadJson(dir.path / "r.json");
+    EXPECT_EQ(r["activeScene"], "Scenes/Scene_1/GameScene");
+    const auto& p = r["player"];
+    EXPECT_EQ(p["template"], "GameScene/Animal0");
+    EXPECT_TRUE(p["alive"].get<bool>());
+    EXPECT_GT(std::hypot(p["position"][0].get<double>() - p["home"][0].get<double>(),
+                         p["position"][2].get<double>() - p["home"][2].get<double>()),
+              5.0)
+        << "the autopilot moved it away from the default position";
+    EXPECT_LT(p["hunger"].get<double>(), 100.0);
+    EXPECT_LT(p["thirst"].get<double>(), 100.0);
+    EXPECT_EQ(ReadStore(dir.path / "prefs.sqlite")["CurrentPlayer"], "0");
+
+    TempDir water;
+    ASSERT_EQ(RunHost("--seconds 30 --character 1 --map 2 --data-dir " + water.path.string() +
+                      " --report " + (water.path / "r.json").string()),
+              0);
+    nlohmann::json w = ReadJson(water.path / "r.json");
+    EXPECT_EQ(w["activeScene"], "Scenes/Scene_2/GameScene");
+    EXPECT_EQ(w["player"]["template"], "GameScene/Animal1");
+    EXPECT_EQ(w["player"]["controlLayout"], 1);
+    EXPECT_TRUE(w["player"]["inWater"].get<bool>());
+    EXPECT_GT(
+        std::hypot(w["player"]["position"][0].get<double>() - w["player"]["home"][0].get<double>(),
+                   w["player"]["position"][2].get<double>() - w["player"]["home"][2].get<double>()),
+        5.0);
+}
+
 TEST(HostEndToEnd, BadOptionsExitWithTwo) {
+    EXPECT_EQ(RunHost("--map 9"), 2);
     EXPECT_EQ(RunHost("--seconds soon"), 2);
     EXPECT_EQ(RunHost("--frobnicate"), 2);
     EXPECT_EQ(RunHost("--device huge"), 2);

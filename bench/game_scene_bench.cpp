@@ -1,0 +1,55 @@
+#include <benchmark/benchmark.h>
+
+#include "content/content.h"
+#include "content/scenes.h"
+#include "core/player.h"
+#include "core/save_store.h"
+#include "platform/animal/animal_controller.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/scene_manager.h"
+
+namespace {
+
+void EnterMap(int map) {
+    engine::Prefs::SetInt("CurrentPlayer", map == 2 ? 1 : 0);
+    game::SaveStore::SelectedSceneID = map;
+    engine::SceneManager::LoadScene(content::MapSceneName(map));
+}
+
+// One frame of map 1's game scene with the player walking.
+void BM_GameSceneFrame(benchmark::State& state) {
+    engine::Debug::SetConsoleLevel(engine::LogLevel::Off);
+    engine::Engine e;
+    content::RegisterAll();
+    EnterMap(1);
+    e.Step(16667);
+    auto* animal = game::Player::Instance->mAnimal.get();
+    animal->SetInputAxis(engine::Vector3(0.3f, 0, 1));
+    for (auto _ : state)
+        e.Step(16667);
+}
+BENCHMARK(BM_GameSceneFrame)->Unit(benchmark::kMicrosecond);
+
+// The whole way from the boot scene into a map's game scene, frames included.
+void BM_BootToGameScene(benchmark::State& state) {
+    engine::Debug::SetConsoleLevel(engine::LogLevel::Off);
+    for (auto _ : state) {
+        engine::Engine e;
+        content::RegisterAll();
+        engine::SceneManager::LoadScene("Boot");
+        while (engine::SceneManager::GetActiveSceneName() != "StartScene")
+            e.Step(16667);
+        game::SaveStore::SelectedSceneID = 1;
+        game::SaveStore::_sceneToLoad = content::MapSceneName(1);
+        engine::SceneManager::LoadScene("LoadScreen");
+        while (engine::SceneManager::GetActiveSceneName() != content::MapSceneName(1))
+            e.Step(16667);
+        e.Step(16667);
+        benchmark::DoNotOptimize(game::Player::Instance.get());
+    }
+}
+BENCHMARK(BM_BootToGameScene)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+}  // namespace

@@ -1,0 +1,198 @@
+// JSON form of the item definition assets ("type": "ScriptableGameItem"). Enumerations are
+// written as their names or numbers, diets also as a list of names; references are resource
+// paths. A field of the wrong kind rejects the whole asset (the loader logs it and skips it).
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "items/scriptable_game_item.h"
+#include "platform/game_object.h"
+#include "platform/log.h"
+#include "platform/resources.h"
+
+namespace game {
+namespace {
+
+using nlohmann::json;
+
+[[noreturn]] void Bad(const std::string& field, const std::string& what) {
+    throw std::runtime_error("field \"" + field + "\" " + what);
+}
+
+void ReadInt(const json& j, const char* key, int& out) {
+    auto it = j.find(key);
+    if (it == j.end() || it->is_null()) return;
+    if (it->is_number_unsigned()) {
+        const auto v = it->get<std::uint64_t>();
+        if (v > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) {
+            Bad(key, "is out of range");
+        }
+        out = static_cast<int>(v);
+        return;
+    }
+    if (it->is_number_integer()) {
+        const auto v = it->get<std::int64_t>();
+        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
+            Bad(key, "is out of range");
+        }
+        out = static_cast<int>(v);
+        return;
+    }
+    Bad(key, "must be a whole number");
+}
+
+void ReadFloat(const json& j, const char* key, float& out) {
+    auto it = j.find(key);
+    if (it == j.end() || it->is_null()) return;
+    if (!it->is_number()) Bad(key, "must be a number");
+    const double v = it->get<double>();
+    if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max()) {
+        Bad(key, "is out of range");
+    }
+    out = static_cast<float>(v);
+}
+
+void ReadBool(const json& j, const char* key, bool& out) {
+    auto it = j.find(key);
+    if (it == j.end() || it->is_null()) return;
+    if (!it->is_boolean()) Bad(key, "must be true or false");
+    out = it->get<bool>();
+}
+
+void ReadString(const json& j, const char* key, std::string& out) {
+    auto it = j.find(key);
+    if (it == j.end() || it->is_null()) return;
+    if (!it->is_string()) Bad(key, "must be a text");
+    out = it->get<std::string>();
+}
+
+template <class E, class Parse>
+void ReadEnum(const json& j, const char* key, E& out, Parse parse) {
+    auto it = j.find(key);
+    if (it == j.end() || it->is_null()) return;
+    if (it->is_string()) {
+        auto v = parse(it->get<std::string>());
+        if (!v) Bad(key, "has an unknown name \"" + it->get<std::string>() + "\"");
+        out = *v;
+        return;
+    }
+    int n = 0;
+    ReadInt(j, key, n);
+    out = static_cast<E>(n);
+}
+
+std::optional<DietType> DietBit(std::string_view name) {
+    if (name == "None") return DietType::None;
+    if (name == "All") return DietType::All;
+    if (name == "FilterFeeder") return DietType::FilterFeeder;
+    const DietType d = GameItem::ParseDietType(name);
+    if (d == DietType::All) return std::nullopt;  // not one of the five names
+    return d;
+}
+
+void ReadDiets(const json& j, const char* key, DietType& out) {
+    auto it = j.find(key);
+    if (it == j.end() || it->is_null()) return;
+    if (it->is_array()) {
+        DietType all = DietType::None;
+        for (const json& e : *it) {
+            if (!e.is_string()) Bad(key, "must list diet names");
+            auto bit = DietBit(e.get<std::string>());
+            if (!bit) Bad(key, "has an unknown diet \"" + e.get<std::string>() + "\"");
+            all = all | *bit;
+        }
+        out = all;
+        return;
+    }
+    ReadEnum(j, key, out, DietBit);
+    out = out & DietType::All;
+}
+
+template <class T>
+void ReadAssetRef(const json& j, const char* key, std::shared_ptr<T>& out) {
+    std::string path;
+    ReadString(j, key, path);
+    if (path.empty()) return;
+    out = engine::Resources::Load<T>(path);
+    if (!out)
+        engine::Debug::LogWarning("Item asset: " + std::string(key) + " '" + path + "' not found");
+}
+
+void ReadItem(const json& j, ScriptableGameItem& a) {
+    ReadInt(j, "id", a.id);
+    ReadString(j, "itemName", a.itemName);
+    ReadString(j, "description", a.description);
+    ReadEnum(j, "itemType", a.itemType, ParseItemTypeName);
+    ReadEnum(j, "quality", a.quality, ParseItemQualityName);
+    ReadAssetRef(j, "icon", a.icon);
+    ReadInt(j, "maxStack", a.maxStack);
+    ReadBool(j, "isStackable", a.isStackable);
+    ReadBool(j, "isUsable", a.isUsable);
+    ReadBool(j, "isConsumable", a.isConsumable);
+    ReadFloat(j, "cooldown", a.cooldown);
+    ReadEnum(j, "effectType", a.effectType, ParseItemEffectTypeName);
+    ReadFloat(j, "effectValue", a.effectValue);
+    ReadFloat(j, "duration", a.duration);
+    ReadInt(j, "buyPrice", a.buyPrice);
+    ReadInt(j, "sellPrice", a.sellPrice);
+    ReadInt(j, "gemPrice", a.gemPrice);
+    ReadBool(j, "canDrop", a.canDrop);
+    ReadBool(j, "canBuy", a.canBuy);
+    ReadBool(j, "canCraft", a.canCraft);
+    ReadFloat(j, "dropRate", a.dropRate);
+    {
+        std::string path;
+        ReadString(j, "droppedItemPrefab", path);
+        if (!path.empty()) {
+            a.droppedItemPrefab = engine::Resources::Load<engine::GameObject>(path);
+            if (!a.droppedItemPrefab) {
+                engine::Debug::LogWarning("Item asset: droppedItemPrefab '" + path + "' not found");
+            }
+        }
+    }
+    ReadBool(j, "use3DDroppedItem", a.use3DDroppedItem);
+    ReadAssetRef(j, "useSound", a.useSound);
+    ReadAssetRef(j, "pickupSound", a.pickupSound);
+    ReadBool(j, "isCraftingMaterial", a.isCraftingMaterial);
+    if (auto it = j.find("craftingMaterials"); it != j.end() && !it->is_null()) {
+        if (!it->is_array()) Bad("craftingMaterials", "must be a list of resource paths");
+        for (const json& e : *it) {
+            if (!e.is_string()) Bad("craftingMaterials", "must be a list of resource paths");
+            a.craftingMaterials.push_back(
+                engine::Resources::Load<engine::Asset>(e.get<std::string>()));
+        }
+    }
+    if (auto it = j.find("materialQuantities"); it != j.end() && !it->is_null()) {
+        if (!it->is_array()) Bad("materialQuantities", "must be a list of whole numbers");
+        for (std::size_t i = 0; i < it->size(); ++i) {
+            int n = 0;
+            ReadInt(json{{"materialQuantities", (*it)[i]}}, "materialQuantities", n);
+            a.materialQuantities.push_back(n);
+        }
+    }
+    ReadInt(j, "craftingCost", a.craftingCost);
+    ReadInt(j, "requiredLevel", a.requiredLevel);
+    ReadDiets(j, "allowedDiets", a.allowedDiets);
+    ReadBool(j, "isRare", a.isRare);
+    ReadBool(j, "isLimited", a.isLimited);
+    ReadString(j, "specialTag", a.specialTag);
+
+    // A stack limit below one would leave nowhere to put a unit.
+    if (a.maxStack <= 0) {
+        engine::Debug::LogWarning("Item asset " + std::to_string(a.id) + " (" + a.itemName +
+                                  "): maxStack " + std::to_string(a.maxStack) + " read as 1");
+        a.maxStack = 1;
+    }
+}
+
+}  // namespace
+
+void RegisterItemAssetTypes() {
+    engine::AssetTypes::Register<ScriptableGameItem>("ScriptableGameItem", ReadItem);
+}
+
+}  // namespace game

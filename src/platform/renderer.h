@@ -1,0 +1,85 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/assets.h"
+#include "platform/game_object.h"
+#include "platform/math.h"
+
+namespace engine {
+
+// Headless materials and meshes: the state the game reads and writes.
+class Material : public Asset {
+  public:
+    std::string shader = "Standard";
+    Color color = Color::white;
+    std::map<std::string, float> floats;
+};
+
+class Mesh : public Asset {
+  public:
+    Bounds bounds = Bounds(Vector3::zero, Vector3::one);
+    int vertexCount = 0;
+};
+
+// Something drawn: materials and local bounds; the world bounds follow the transform.
+class Renderer : public Behaviour {
+  public:
+    std::vector<std::shared_ptr<Material>> materials;
+    Bounds localBounds = Bounds(Vector3::zero, Vector3::one);
+    int sortingOrder = 0;
+
+    // World-space box around the local bounds.
+    Bounds bounds() const;
+    std::shared_ptr<Material> material() const {
+        return materials.empty() ? nullptr : materials[0];
+    }
+    // Set by the rendering service from the main camera's view.
+    bool isVisible = false;
+};
+
+class MeshRenderer : public Renderer {
+  public:
+    std::shared_ptr<Mesh> mesh;
+};
+
+class SkinnedMeshRenderer : public Renderer {
+  public:
+    std::shared_ptr<Mesh> sharedMesh;
+    Ref<Transform> rootBone;
+    std::vector<Ref<Transform>> bones;
+};
+
+// Particle effects as state (the parts the game configures); they play and stop.
+class ParticleSystem : public Behaviour {
+  public:
+    enum class ShapeType { Sphere, Box, Cone, Mesh, SkinnedMeshRenderer };
+    struct ShapeModule {
+        bool enabled = false;
+        ShapeType shapeType = ShapeType::Sphere;
+        float radius = 1.0f;
+        Ref<engine::SkinnedMeshRenderer> skinnedMeshRenderer;
+    };
+    ShapeModule shape;
+    bool playOnAwake = true;
+    bool loop = false;
+    float duration = 1.0f;
+
+    void Play() { playing_ = true; }
+    void Stop() { playing_ = false; }
+    bool isPlaying() const { return playing_; }
+
+  protected:
+    void NotifyEnabled() override {
+        if (playOnAwake) playing_ = true;
+    }
+    void NotifyDisabled() override { playing_ = false; }
+
+  private:
+    bool playing_ = false;
+};
+
+}  // namespace engine

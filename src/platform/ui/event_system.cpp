@@ -1,0 +1,294 @@
+#include "platform/ui/event_system.h"
+
+#include <algorithm>
+
+#include "platform/engine.h"
+#include "platform/time.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+
+namespace engine {
+
+namespace {
+
+constexpr float kDoubleClickSeconds = 0.3f;
+
+bool Live(const GameObject* go) {
+    return go && go->activeInHierarchy() && !go->isMarkedForDestroy();
+}
+
+PointerEventData TapAt(GameObject* target) {
+    PointerEventData data;
+    if (auto* rt = target ? target->GetComponent<RectTransform>() : nullptr)
+        data.position = data.pressPosition = rt->worldRect().center();
+    data.pointerEnter = target;
+    data.rawPointerPress = target;
+    data.eligibleForClick = true;
+    data.clickCount = 1;
+    return data;
+}
+
+// Collects the raycast targets of a canvas subtree in draw order (parents under children,
+// earlier siblings under later ones).
+void CollectHits(Transform* t, int sortingOrder, const Vector2& point, int& drawIndex,
+                 std::vector<RaycastResult>& out) {
+    GameObject* go = t->gameObject();
+    if (!go->activeInHierarchy()) return;
+    for (Canvas* c : go->GetComponents<Canvas>()) {
+        if (c->enabled() && c->overrideSorting) sortingOrder = c->sortingOrder;
+    }
+    for (Graphic* g : go->GetComponents<Graphic>()) {
+        if (!g->enabled() || !g->raycastTarget) continue;
+        ++drawIndex;
+        RectTransform* rt = g->rectTransform();
+        if (!rt || !rt->ContainsWorldPoint(point)) continue;
+        if (!CanvasGroup::AllowsRaycasts(go)) continue;
+        out.push_back({Ref<GameObject>(go), sortingOrder, drawIndex, point});
+        break;
+    }
+    for (Transform* child : t->children())
+        CollectHits(child, sortingOrder, point, drawIndex, out);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- lifetime
+
+void EventSystem::OnEnable() {
+    if (!current_->get()) current_ = Ref<EventSystem>(this);
+}
+
+void EventSystem::OnDisable() {
+    pointers_.clear();
+    if (current_->get() != this) return;
+    current_ = Ref<EventSystem>();
+    for (EventSystem* other : FindObjectsOfType<EventSystem>()) {
+        if (other != this && other->isActiveAndEnabled()) {
+            current_ = Ref<EventSystem>(other);
+            break;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- raycasts
+
+std::vector<RaycastResult> EventSystem::RaycastAll(const Vector2& screenPosition) {
+    std::vector<Canvas*> roots;
+    for (Canvas* c : FindObjectsOfType<Canvas>()) {
+        if (c->isRootCanvas() && c->renderMode != RenderMode::WorldSpace) roots.push_back(c);
+    }
+    std::stable_sort(roots.begin(), roots.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    std::vector<RaycastResult> hits;
+    int drawIndex = 0;
+    for (Canvas* c : roots)
+        CollectHits(c->transform(), c->sortingOrder, screenPosition, drawIndex, hits);
+    std::stable_sort(hits.begin(), hits.end(), [](const RaycastResult& a, const RaycastResult& b) {
+        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
+        return a.drawIndex > b.drawIndex;
+    });
+    return hits;
+}
+
+// ---------------------------------------------------------------- pointers
+
+EventSystem::Pointer& EventSystem::GetPointer(int pointerId) {
+    auto [it, added] = pointers_.try_emplace(pointerId);
+    if (added) it->second.data.pointerId = pointerId;
+    return it->second;
+}
+
+GameObject* EventSystem::TargetOf(const Pointer& p) const {
+    if (p.forced) {
+        GameObject* go = p.data.pointerEnter.get();
+        return Live(go) ? go : nullptr;
+    }
+    const auto hits = RaycastAll(p.data.position);
+    return hits.empty() ? nullptr : hits.front().gameObject.get();
+}
+
+void EventSystem::UpdateHover(Pointer& p, GameObject* target) {
+    std::vector<Ref<GameObject>> chain;
+    for (Transform* t = target ? target->transform() : nullptr; t; t = t->parent())
+        chain.emplace_back(t->gameObject());
+    const auto contains = [](const std::vector<Ref<GameObject>>& list, GameObject* go) {
+        return std::any_of(list.begin(), list.end(), [go](const auto& r) { return r == go; });
+    };
+    const std::vector<Ref<GameObject>> before = p.data.hovered;
+    p.data.pointerEnter = target;
+    p.data.hovered = chain;
+    for (const auto& old : before) {
+        if (old && !contains(chain, old.get()))
+            ExecuteEvents::Execute<IPointerExitHandler>(old.get(), p.data,
+                                                        &IPointerExitHandler::OnPointerExit);
+    }
+    for (const auto& now : chain) {
+        if (now && !contains(before, now.get()))
+            ExecuteEvents::Execute<IPointerEnterHandler>(now.get(), p.data,
+                                                         &IPointerEnterHandler::OnPointerEnter);
+    }
+}
+
+void EventSystem::SetPointerPosition(const Vector2& screenPosition, int pointerId) {
+    Pointer& p = GetPointer(pointerId);
+    p.data.delta = screenPosition - p.data.position;
+    p.data.position = screenPosition;
+    p.forced = false;
+    UpdateHover(p, TargetOf(p));
+    if (p.pressed) ProcessDrag(p);
+}
+
+void EventSystem::SetPointerOver(GameObject* target, int pointerId) {
+    Pointer& p = GetPointer(pointerId);
+    p.forced = true;
+    if (auto* rt = target ? target->GetComponent<RectTransform>() : nullptr) {
+        const Vector2 at = rt->worldRect().center();
+        p.data.delta = at - p.data.position;
+        p.data.position = at;
+    }
+    UpdateHover(p, target);
+    if (p.pressed) ProcessDrag(p);
+}
+
+void EventSystem::PointerDown(int pointerId, PointerEventData::InputButton button) {
+    Pointer& p = GetPointer(pointerId);
+    if (p.pressed) return;
+    GameObject* target = TargetOf(p);
+    UpdateHover(p, target);
+    PointerEventData& d = p.data;
+    p.pressed = true;
+    d.button = button;
+    d.pressPosition = d.position;
+    d.delta = Vector2::zero;
+    d.eligibleForClick = true;
+    d.dragging = false;
+    d.used = false;
+    d.rawPointerPress = target;
+
+    GameObject* press = ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(
+        target, d, &IPointerDownHandler::OnPointerDown);
+    if (!press) press = ExecuteEvents::GetEventHandler<IPointerClickHandler>(target);
+    const float now = Time::unscaledTime();
+    if (press && press == d.pointerPress.get() && now - d.clickTime < kDoubleClickSeconds) {
+        ++d.clickCount;
+    } else {
+        d.clickCount = 1;
+    }
+    d.clickTime = now;
+    d.pointerPress = press;
+    d.pointerDrag = ExecuteEvents::GetEventHandler<IDragHandler>(target);
+}
+
+void EventSystem::ProcessDrag(Pointer& p) {
+    PointerEventData& d = p.data;
+    GameObject* drag = d.pointerDrag.get();
+    if (!drag) return;
+    if (!d.dragging) {
+        if ((d.position - d.pressPosition).magnitude() < pixelDragThreshold) return;
+        ExecuteEvents::Execute<IBeginDragHandler>(drag, d, &IBeginDragHandler::OnBeginDrag);
+        d.dragging = true;
+        // A drag cancels the click of a pressed object that does not drag itself.
+        if (GameObject* press = d.pointerPress.get(); press && press != drag) {
+            ExecuteEvents::Execute<IPointerUpHandler>(press, d, &IPointerUpHandler::OnPointerUp);
+            d.pointerPress = nullptr;
+        }
+        d.eligibleForClick = false;
+    }
+    if (GameObject* still = d.pointerDrag.get())
+        ExecuteEvents::Execute<IDragHandler>(still, d, &IDragHandler::OnDrag);
+}
+
+void EventSystem::PointerUp(int pointerId) {
+    auto it = pointers_.find(pointerId);
+    if (it == pointers_.end() || !it->second.pressed) return;
+    Pointer& p = it->second;
+    PointerEventData& d = p.data;
+    GameObject* target = TargetOf(p);
+    UpdateHover(p, target);
+    p.pressed = false;
+
+    GameObject* press = d.pointerPress.get();
+    if (press) ExecuteEvents::Execute<IPointerUpHandler>(press, d, &IPointerUpHandler::OnPointerUp);
+    GameObject* clickHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(target);
+    if (press && press == clickHandler && d.eligibleForClick) {
+        ExecuteEvents::Execute<IPointerClickHandler>(press, d,
+                                                     &IPointerClickHandler::OnPointerClick);
+    } else if (d.dragging) {
+        ExecuteEvents::ExecuteHierarchy<IDropHandler>(target, d, &IDropHandler::OnDrop);
+    }
+    if (d.dragging) {
+        if (GameObject* drag = d.pointerDrag.get())
+            ExecuteEvents::Execute<IEndDragHandler>(drag, d, &IEndDragHandler::OnEndDrag);
+    }
+    d.dragging = false;
+    d.eligibleForClick = false;
+    d.pointerPress = nullptr;
+    d.rawPointerPress = nullptr;
+    d.pointerDrag = nullptr;
+}
+
+void EventSystem::Scroll(const Vector2& delta, int pointerId) {
+    Pointer& p = GetPointer(pointerId);
+    p.data.scrollDelta = delta;
+    ExecuteEvents::ExecuteHierarchy<IScrollHandler>(TargetOf(p), p.data,
+                                                    &IScrollHandler::OnScroll);
+    p.data.scrollDelta = Vector2::zero;
+}
+
+void EventSystem::RemovePointer(int pointerId) {
+    auto it = pointers_.find(pointerId);
+    if (it == pointers_.end()) return;
+    PointerUp(pointerId);
+    UpdateHover(it->second, nullptr);
+    pointers_.erase(pointerId);
+}
+
+bool EventSystem::IsPointerOverGameObject(int pointerId) const {
+    auto it = pointers_.find(pointerId);
+    return it != pointers_.end() && TargetOf(it->second) != nullptr;
+}
+
+GameObject* EventSystem::GetPointerTarget(int pointerId) const {
+    auto it = pointers_.find(pointerId);
+    return it == pointers_.end() ? nullptr : TargetOf(it->second);
+}
+
+const PointerEventData* EventSystem::GetPointerData(int pointerId) const {
+    auto it = pointers_.find(pointerId);
+    return it == pointers_.end() ? nullptr : &it->second.data;
+}
+
+// ---------------------------------------------------------------- one-off events
+
+GameObject* EventSystem::ExecutePointerClick(GameObject* target) {
+    PointerEventData data = TapAt(target);
+    return ExecuteEvents::ExecuteHierarchy<IPointerClickHandler>(
+        target, data, &IPointerClickHandler::OnPointerClick);
+}
+
+GameObject* EventSystem::ExecutePointerDown(GameObject* target) {
+    PointerEventData data = TapAt(target);
+    return ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(target, data,
+                                                               &IPointerDownHandler::OnPointerDown);
+}
+
+GameObject* EventSystem::ExecutePointerUp(GameObject* target) {
+    PointerEventData data = TapAt(target);
+    return ExecuteEvents::ExecuteHierarchy<IPointerUpHandler>(target, data,
+                                                             &IPointerUpHandler::OnPointerUp);
+}
+
+bool EventSystem::ExecutePointerEnter(GameObject* target) {
+    PointerEventData data = TapAt(target);
+    return ExecuteEvents::Execute<IPointerEnterHandler>(target, data,
+                                                        &IPointerEnterHandler::OnPointerEnter);
+}
+
+bool EventSystem::ExecutePointerExit(GameObject* target) {
+    PointerEventData data = TapAt(target);
+    return ExecuteEvents::Execute<IPointerExitHandler>(target, data,
+                                                       &IPointerExitHandler::OnPointerExit);
+}
+
+}  // namespace engine

@@ -1,0 +1,599 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine_fixture.h"
+#include "platform/physics.h"
+
+namespace {
+
+using engine::BoxCollider;
+using engine::Collider;
+using engine::Collision;
+using engine::ForceMode;
+using engine::GameObject;
+using engine::LayerMask;
+using engine::Physics;
+using engine::QueryTriggerInteraction;
+using engine::RaycastHit;
+using engine::Rigidbody;
+using engine::SphereCollider;
+using engine::Terrain;
+using engine::TerrainCollider;
+using engine::TerrainData;
+using engine::Vector3;
+
+constexpr float kTol = 1e-3f;
+
+std::string NameOf(const Collider* c) {
+    return c ? c->gameObject()->name() : "null";
+}
+
+// Writes "step:who Event other" for every physics message its object hears.
+class Recorder : public engine::Script {
+  public:
+    std::vector<std::string>* log = nullptr;
+    std::vector<Collision>* collisions = nullptr;
+    std::function<void(Collider* other)> onTriggerEnter;
+
+    void OnTriggerEnter(Collider* o) override {
+        Add("TriggerEnter", o);
+        if (onTriggerEnter) onTriggerEnter(o);
+    }
+    void OnTriggerStay(Collider* o) override { Add("TriggerStay", o); }
+    void OnTriggerExit(Collider* o) override { Add("TriggerExit", o); }
+    void OnCollisionEnter(const Collision& c) override { AddCollision("CollisionEnter", c); }
+    void OnCollisionStay(const Collision& c) override { AddCollision("CollisionStay", c); }
+    void OnCollisionExit(const Collision& c) override { AddCollision("CollisionExit", c); }
+
+  private:
+    void Add(const char* what, Collider* other) {
+        if (!log) return;
+        log->push_back(std::to_string(engine::Engine::Current().fixedStepCount()) + ":" +
+                       gameObject()->name() + " " + what + " " + NameOf(other));
+    }
+    void AddCollision(const char* what, const Collision& c) {
+        Add(what, c.collider);
+        if (collisions) collisions->push_back(c);
+    }
+};
+
+class PhysicsTest : public testing_support::EngineTest {
+  protected:
+    // One fixed step (20 ms) per frame.
+    void Steps(int n) { Frames(n, 20000); }
+
+    GameObject* Box(const std::string& name, Vector3 pos, Vector3 size = {1, 1, 1}, int layer = 0,
+                    bool trigger = false) {
+        GameObject* g = GameObject::Create(name);
+        g->transform()->SetPosition(pos);
+        g->SetLayer(layer);
+        auto* b = g->AddComponent<BoxCollider>();
+        b->size = size;
+        b->isTrigger = trigger;
+        return g;
+    }
+
+    GameObject* MakeTerrain(int n, Vector3 size, Vector3 pos,
+                            const std::function<float(int, int)>& height) {
+        auto data = std::make_shared<TerrainData>();
+        data->SetHeightmapResolution(n);
+        data->SetSize(size);
+        std::vector<float> h(static_cast<std::size_t>(n * n));
+        for (int z = 0; z < n; ++z)
+            for (int x = 0; x < n; ++x)
+                h[static_cast<std::size_t>(z * n + x)] = height(x, z);
+        data->SetHeights(h);
+        GameObject* g = GameObject::Create("Terrain");
+        g->transform()->SetPosition(pos);
+        g->AddComponent<Terrain>()->terrainData = data;
+        g->AddComponent<TerrainCollider>();
+        return g;
+    }
+
+    // A gravity-free sphere body with a recorder.
+    Rigidbody* Mover(const std::string& name, Vector3 pos, Vector3 velocity, float radius = 0.25f) {
+        GameObject* g = GameObject::Create(name);
+        g->transform()->SetPosition(pos);
+        g->AddComponent<SphereCollider>()->radius = radius;
+        auto* rb = g->AddComponent<Rigidbody>();
+        rb->useGravity = false;
+        rb->velocity = velocity;
+        Listen(g);
+        return rb;
+    }
+
+    Recorder* Listen(GameObject* g) {
+        auto* r = g->AddComponent<Recorder>();
+        r->log = &log;
+        r->collisions = &collisions;
+        return r;
+    }
+
+    std::vector<std::string> log;
+    std::vector<Collision> collisions;
+};
+
+// ---------------------------------------------------------------- terrain data
+
+using TerrainTest = PhysicsTest;
+
+TEST_F(TerrainTest, SampleHeightAndNormalOfPlaneAndSlopes) {
+    struct Case {
+        const char* name;
+        std::function<float(int, int)> height;        // normalised, per sample
+        std::function<float(float, float)> expected;  // world height above the corner at (dx, dz)
+        Vector3 normal;
+    };
+    const int n = 17;
+    const Vector3 size(32, 8, 64);
+    const float last = static_cast<float>(n - 1);
+    const Case cases[] = {
+        {"plane", [](int, int) { return 0.5f; }, [](float, float) { return 4.0f; }, Vector3::up},
+        {"slope x", [&](int x, int) { return x / last; },
+         [](float dx, float) { return dx * 8.0f / 32.0f; }, Vector3(-0.25f, 1, 0).normalized()},
+        {"slope z", [&](int, int z) { return 0.2f + 0.6f * z / last; },
+         [](float, float dz) { return 1.6f + dz * 4.8f / 64.0f; },
+         Vector3(0, 1, -4.8f / 64.0f).normalized()},
+    };
+    const Vector3 corner(10, 5, -20);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Terrain* t = MakeTerrain(n, size, corner, c.height)->GetComponent<Terrain>();
+        // Interior, a sample corner, the near and far edges.
+        const Vector3 offsets[] = {
+            {3.3f, 0, 17.9f}, {8, 0, 12}, {0, 0, 0}, {32, 0, 64}, {32, 0, 5}};
+        for (const Vector3& o : offsets) {
+            const Vector3 p = corner + o + Vector3(0, 100, 0);  // y is ignored
+            EXPECT_NEAR(t->SampleHeight(p), c.expected(o.x, o.z), kTol);
+            const Vector3 normal = t->SampleNormal(p);
+            EXPECT_NEAR(Vector3::Distance(normal, c.normal), 0, kTol);
+        }
+        // Outside the terrain the nearest edge is read.
+        EXPECT_NEAR(t->SampleHeight(corner + Vector3(40, 0, 70)), c.expected(32, 64), kTol);
+        EXPECT_NEAR(t->terrainData->GetHeight(n - 1, 0), c.expected(32, 0), kTol);
+        engine::DestroyImmediate(t->gameObject());
+    }
+}
+
+TEST_F(TerrainTest, ActiveTerrainIsFirstEnabledAndResetsPerEngine) {
+    auto* a = MakeTerrain(2, {1, 1, 1}, {}, [](int, int) { return 0.f; })->GetComponent<Terrain>();
+    auto* b = MakeTerrain(2, {1, 1, 1}, {}, [](int, int) { return 0.f; })->GetComponent<Terrain>();
+    EXPECT_EQ(Terrain::activeTerrain.get(), a);
+    a->SetEnabled(false);
+    EXPECT_EQ(Terrain::activeTerrain.get(), b);
+    a->SetEnabled(true);
+    EXPECT_EQ(Terrain::activeTerrains(), (std::vector<Terrain*>{a, b}));
+    engine::DestroyImmediate(a->gameObject());
+    EXPECT_EQ(Terrain::activeTerrain.get(), b);
+    Reset();
+    EXPECT_EQ(Terrain::activeTerrain.get(), nullptr);
+    EXPECT_TRUE(Terrain::activeTerrains().empty());
+}
+
+// ---------------------------------------------------------------- rays on terrain
+
+using PhysicsTerrainTest = PhysicsTest;
+
+TEST_F(PhysicsTerrainTest, DownwardRaysHitTheAnalyticSlopeEverywhere) {
+    // Heights 0.25..0.75: the heightfield's box centre is far from the corner's height, so a
+    // misplaced heightfield shows as an offset on every hit.
+    const int n = 9;
+    const Vector3 size(16, 8, 32), corner(-5, 3, 7);
+    GameObject* go = MakeTerrain(n, size, corner, [](int x, int) { return 0.25f + 0.5f * x / 8; });
+    auto analytic = [&](float u) { return corner.y + 8.0f * (0.25f + 0.5f * u); };
+    const Vector3 normal = Vector3(-4.0f / 16.0f, 1, 0).normalized();
+    struct Case {
+        const char* name;
+        float u, v;
+    };
+    const Case cases[] = {
+        {"interior", 0.37f, 0.61f}, {"sample corner", 0.5f, 0.25f}, {"cell edge", 0.625f, 0.3f},
+        {"near corner", 0, 0},      {"far edge x", 1, 0.4f},        {"far edge z", 0.3f, 1},
+        {"far corner", 1, 1},       {"near edge x", 0, 0.9f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Vector3 origin(corner.x + c.u * size.x, 50, corner.z + c.v * size.z);
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(origin, Vector3::down, hit));
+        EXPECT_NEAR(hit.point.y, analytic(c.u), kTol);
+        EXPECT_NEAR(hit.distance, 50 - analytic(c.u), kTol);
+        EXPECT_NEAR(Vector3::Distance(hit.normal, normal), 0, kTol);
+        EXPECT_EQ(hit.collider, go->GetComponent<TerrainCollider>());
+        EXPECT_EQ(hit.transform(), go->transform());
+    }
+    // Past the far edges there is nothing to hit.
+    EXPECT_FALSE(Physics::Raycast(corner + Vector3(16.2f, 50, 5), Vector3::down));
+    EXPECT_FALSE(Physics::Raycast(corner + Vector3(5, 50, 32.2f), Vector3::down));
+    EXPECT_FALSE(Physics::Raycast(corner + Vector3(-0.2f, 50, 5), Vector3::down));
+}
+
+TEST_F(PhysicsTerrainTest, RaysAgreeWithSampleHeightOnBumpyCells) {
+    // Non-planar cells show which diagonal splits them.
+    const int n = 5;
+    const Vector3 size(8, 6, 8), corner(2, -1, 3);
+    GameObject* go = MakeTerrain(n, size, corner, [](int x, int z) {
+        return 0.5f + 0.4f * std::sin(1.7f * x + 0.3f) * std::cos(2.3f * z);
+    });
+    auto* t = go->GetComponent<Terrain>();
+    // Samples, points on either side of each cell's diagonal, and the far edges.
+    std::vector<float> along;
+    for (int cell = 0; cell < n - 1; ++cell)
+        for (float f : {0.0f, 0.1f, 0.45f, 0.55f, 0.9f})
+            along.push_back((static_cast<float>(cell) + f) / static_cast<float>(n - 1));
+    along.push_back(1.0f);
+    for (float u : along) {
+        for (float v : along) {
+            const Vector3 origin(corner.x + u * size.x, 20, corner.z + v * size.z);
+            RaycastHit hit;
+            ASSERT_TRUE(Physics::Raycast(origin, Vector3::down, hit)) << u << "," << v;
+            EXPECT_NEAR(hit.point.y, corner.y + t->SampleHeight(origin), kTol) << u << "," << v;
+        }
+    }
+}
+
+TEST_F(PhysicsTerrainTest, FlatTerrainAndHorizontalRayThroughAHill) {
+    const Vector3 corner(0, 2, 0);
+    GameObject* flat = MakeTerrain(3, {10, 10, 10}, corner, [](int, int) { return 0.6f; });
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({4, 20, 4}, Vector3::down, hit));
+    EXPECT_NEAR(hit.point.y, 8, kTol);
+    engine::DestroyImmediate(flat);
+
+    // A ridge along z: a level ray across it crosses several triangles but hits once.
+    MakeTerrain(9, {8, 4, 8}, corner, [](int x, int) { return x == 4 ? 1.0f : 0.0f; });
+    auto hits = Physics::RaycastAll({-1, 4, 3.3f}, Vector3::right);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_NEAR(hits[0].point.x, 3.5f, kTol);  // the slope from (3, 0) up to (4, 4)
+}
+
+// ---------------------------------------------------------------- queries
+
+using PhysicsQueryTest = PhysicsTest;
+
+TEST_F(PhysicsQueryTest, LayerNamesAndMasks) {
+    EXPECT_EQ(LayerMask::NameToLayer("Default"), 0);
+    EXPECT_EQ(LayerMask::NameToLayer("Ignore Raycast"), 2);
+    EXPECT_EQ(LayerMask::NameToLayer("WalkLayer"), 10);
+    EXPECT_EQ(LayerMask::NameToLayer("Nope"), -1);
+    EXPECT_EQ(LayerMask::NameToLayer(""), -1);
+    EXPECT_EQ(LayerMask::LayerToName(9), "Enemy");
+    EXPECT_EQ(LayerMask::LayerToName(3), "");
+    EXPECT_EQ(LayerMask::LayerToName(32), "");
+    EXPECT_EQ(LayerMask::GetMask({"Water", "Animal", "Nope"}), (1 << 4) | (1 << 8));
+    EXPECT_EQ(Physics::DefaultRaycastLayers & (1 << 2), 0);
+    LayerMask::SetLayerName(12, "Herd");
+    EXPECT_EQ(LayerMask::NameToLayer("Herd"), 12);
+    LayerMask::SetLayerName(40, "Bad");
+    EXPECT_TRUE(log_.Contains(engine::LogLevel::Error, "out of range"));
+    Reset();
+    EXPECT_EQ(LayerMask::NameToLayer("Herd"), -1);
+}
+
+TEST_F(PhysicsQueryTest, RaysHonourLayerMasks) {
+    struct Case {
+        const char* layer;
+        int mask;
+        bool hits;
+    };
+    const Case cases[] = {
+        {"Default", Physics::DefaultRaycastLayers, true},
+        {"Ignore Raycast", Physics::DefaultRaycastLayers, false},
+        {"Ignore Raycast", Physics::AllLayers, true},
+        {"Animal", LayerMask::GetMask({"Water"}), false},
+        {"Animal", LayerMask::GetMask({"Water", "Animal"}), true},
+        {"Default", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.layer) + " " + std::to_string(c.mask));
+        GameObject* box = Box("box", {0, 0, 5}, {1, 1, 1}, LayerMask::NameToLayer(c.layer));
+        EXPECT_EQ(Physics::Raycast({0, 0, 0}, Vector3::forward, 100.0f, c.mask), c.hits);
+        engine::DestroyImmediate(box);
+    }
+}
+
+TEST_F(PhysicsQueryTest, TriggersFollowQueryTriggerInteraction) {
+    Box("trigger", {0, 0, 3}, {1, 1, 1}, 0, true);
+    Box("wall", {0, 0, 6});
+    struct Case {
+        bool global;
+        QueryTriggerInteraction q;
+        const char* first;
+        float distance;
+    };
+    const Case cases[] = {
+        {true, QueryTriggerInteraction::UseGlobal, "trigger", 2.5f},
+        {false, QueryTriggerInteraction::UseGlobal, "wall", 5.5f},
+        {false, QueryTriggerInteraction::Collide, "trigger", 2.5f},
+        {true, QueryTriggerInteraction::Ignore, "wall", 5.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + (c.global ? " global on" : " global off"));
+        Physics::queriesHitTriggers = c.global;
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward, hit, Physics::Infinity,
+                                     Physics::DefaultRaycastLayers, c.q));
+        EXPECT_EQ(NameOf(hit.collider), c.first);
+        EXPECT_NEAR(hit.distance, c.distance, kTol);
+        EXPECT_NEAR(Vector3::Distance(hit.normal, Vector3::back), 0, kTol);
+        const auto all = Physics::OverlapSphere({0, 0, 3}, 0.2f, Physics::AllLayers, c.q);
+        EXPECT_EQ(all.size(), std::string(c.first) == "trigger" ? 1u : 0u);
+    }
+}
+
+TEST_F(PhysicsQueryTest, RaycastAllLinecastAndSphereCast) {
+    Box("far", {0, 0, 9});
+    Box("near", {0, 0, 3});
+    Box("mid", {0, 0, 6});
+    const auto hits = Physics::RaycastAll({0, 0, 0}, Vector3::forward);
+    ASSERT_EQ(hits.size(), 3u);
+    EXPECT_EQ(NameOf(hits[0].collider), "near");
+    EXPECT_EQ(NameOf(hits[1].collider), "mid");
+    EXPECT_EQ(NameOf(hits[2].collider), "far");
+    EXPECT_NEAR(hits[2].distance, 8.5f, kTol);
+    EXPECT_EQ(Physics::RaycastAll({0, 0, 0}, Vector3::forward, 6.0f).size(), 2u);
+
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::Linecast({0, 0, 0}, {0, 0, 2.4f}, hit));
+    ASSERT_TRUE(Physics::Linecast({0, 0, 7}, {0, 0, 0}, hit));
+    EXPECT_EQ(NameOf(hit.collider), "mid");
+    EXPECT_NEAR(hit.point.z, 6.5f, kTol);
+
+    // The sphere's centre stops a radius short of the face; it clips the box off-axis too.
+    ASSERT_TRUE(Physics::SphereCast({0, 0, 0}, 0.5f, Vector3::forward, hit));
+    EXPECT_EQ(NameOf(hit.collider), "near");
+    EXPECT_NEAR(hit.distance, 2.0f, 1e-2f);
+    EXPECT_NEAR(hit.point.z, 2.5f, 1e-2f);
+    EXPECT_TRUE(Physics::SphereCast({0.8f, 0, 0}, 0.5f, Vector3::forward, hit));
+    EXPECT_FALSE(Physics::Raycast({0.8f, 0, 0}, Vector3::forward));
+    EXPECT_FALSE(Physics::SphereCast({0, 0, 0}, 0.5f, Vector3::back, hit));
+}
+
+TEST_F(PhysicsQueryTest, OverlapSphereListsCollidersInCreationOrder) {
+    GameObject* a = Box("a", {1, 0, 0});
+    Box("b", {-1, 0, 0});
+    Box("c", {0, 1, 0}, {1, 1, 1}, LayerMask::NameToLayer("Water"));
+    Box("out", {5, 0, 0});
+    // Re-registering "a" puts it last in the world; the result keeps creation order.
+    auto names = [](const std::vector<Collider*>& cs) {
+        std::string s;
+        for (Collider* c : cs)
+            s += NameOf(c);
+        return s;
+    };
+    a->GetComponent<BoxCollider>()->SetEnabled(false);
+    EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 0.6f)), "bc");
+    a->GetComponent<BoxCollider>()->SetEnabled(true);
+    EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 0.6f)), "abc");
+    EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 0.6f, ~LayerMask::GetMask({"Water"}))), "ab");
+    EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 0.4f)), "");
+    EXPECT_TRUE(Physics::CheckSphere({5, 0, 0}, 0.1f));
+    a->SetActive(false);
+    EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 0.6f)), "bc");
+}
+
+TEST_F(PhysicsQueryTest, QueriesSeeCurrentTransformsAndFields) {
+    GameObject* parent = GameObject::Create("parent");
+    GameObject* box = Box("box", {0, 0, 5});
+    box->transform()->SetParent(parent->transform());
+    EXPECT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward));
+
+    box->transform()->SetPosition({3, 0, 5});
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, Vector3::forward));
+    parent->transform()->SetPosition({-3, 0, 0});  // moves the child back onto the ray
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward, hit));
+    EXPECT_NEAR(hit.distance, 4.5f, kTol);
+
+    parent->transform()->SetLocalScale({1, 1, 3});  // the box now spans z 13.5..16.5
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward, hit));
+    EXPECT_NEAR(hit.distance, 5 * 3 - 1.5f, kTol);
+
+    parent->transform()->SetLocalScale({1, 1, 1});
+    box->GetComponent<BoxCollider>()->size = {1, 1, 4};
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward, hit));
+    EXPECT_NEAR(hit.distance, 3.0f, kTol);
+    EXPECT_EQ(box->GetComponent<BoxCollider>()->bounds(),
+              engine::Bounds(Vector3(0, 0, 5), Vector3(1, 1, 4)));
+
+    box->SetLayer(LayerMask::NameToLayer("Ignore Raycast"));
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, Vector3::forward));
+}
+
+// ---------------------------------------------------------------- triggers and contacts
+
+using PhysicsContactTest = PhysicsTest;
+
+TEST_F(PhysicsContactTest, TriggerEnterStayExitFollowAMovingBody) {
+    GameObject* zone = Box("zone", {0, 0, 0}, {1, 1, 1}, 0, true);
+    Listen(zone);
+    // The body sits on a parent; its collider is a child with its own listener.
+    GameObject* rig = GameObject::Create("rig");
+    rig->transform()->SetPosition({-2, 0, 0});
+    auto* rb = rig->AddComponent<Rigidbody>();
+    rb->useGravity = false;
+    rb->velocity = {5, 0, 0};  // 0.1 per step
+    Listen(rig);
+    GameObject* probe = GameObject::Create("probe");
+    probe->transform()->SetParent(rig->transform(), false);
+    probe->AddComponent<SphereCollider>()->radius = 0.25f;
+    Listen(probe);
+    EXPECT_EQ(probe->GetComponent<SphereCollider>()->attachedRigidbody(), rb);
+
+    Steps(30);
+    // Touching from x = -0.75 (step 13) to x = 0.75 (step 27).
+    std::vector<std::string> expected;
+    auto both = [&](int step, const std::string& what) {
+        expected.push_back(std::to_string(step) + ":zone Trigger" + what + " probe");
+        expected.push_back(std::to_string(step) + ":probe Trigger" + what + " zone");
+        expected.push_back(std::to_string(step) + ":rig Trigger" + what + " zone");
+    };
+    both(13, "Enter");
+    for (int s = 14; s <= 27; ++s)
+        both(s, "Stay");
+    both(28, "Exit");
+    EXPECT_EQ(log, expected);
+}
+
+TEST_F(PhysicsContactTest, DestroyAndDisableWhileMessagesAreSent) {
+    GameObject* zone = Box("zone", {0, 0, 0}, {2, 2, 2}, 0, true);
+    Recorder* zoneEars = Listen(zone);
+    Rigidbody* a = Mover("a", {-1.3f, 0, 0}, {5, 0, 0});
+    Rigidbody* b = Mover("b", {1.3f, 0, 0}, {-5, 0, 0});
+    // The zone destroys "a" on sight; "b" switches its own collider off when it enters.
+    zoneEars->onTriggerEnter = [&](Collider* other) {
+        if (other && other->gameObject()->name() == "a") engine::DestroyImmediate(a->gameObject());
+    };
+    b->GetComponent<Recorder>()->onTriggerEnter = [&](Collider*) {
+        b->GetComponent<SphereCollider>()->SetEnabled(false);
+    };
+    // Elsewhere a gate switches itself off on its first visitor, before "c" hears of it: "c"
+    // then hears neither the enter nor an exit.
+    GameObject* gate = Box("gate", {0, 0, 20}, {2, 2, 2}, 0, true);
+    Listen(gate)->onTriggerEnter = [&](Collider*) {
+        gate->GetComponent<BoxCollider>()->SetEnabled(false);
+    };
+    Mover("c", {-1.3f, 0, 20}, {5, 0, 0});
+    Steps(3);
+    const std::vector<std::string> expected = {
+        "1:zone TriggerEnter a",  // "a" is gone before its own side hears anything
+        "1:zone TriggerEnter b",   "1:b TriggerEnter zone", "1:gate TriggerEnter c",
+        "2:zone TriggerExit null",  // only the zone is left to hear the exits
+        "2:zone TriggerExit b",
+    };
+    EXPECT_EQ(log, expected);
+}
+
+TEST_F(PhysicsContactTest, SolidPairsNeedABodyAndHonourIgnores) {
+    struct Case {
+        const char* name;
+        bool body;
+        bool kinematic;
+        bool ignoreLayers;
+        bool ignorePair;
+        bool touches;
+    };
+    const Case cases[] = {
+        {"body", true, false, false, false, true},
+        {"kinematic body", true, true, false, false, true},
+        {"no body", false, false, false, false, false},
+        {"layers ignored", true, false, true, false, false},
+        {"pair ignored", true, false, false, true, false},
+    };
+    const int animal = LayerMask::NameToLayer("Animal");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        GameObject* wall = Box("wall", {0, 0, 0}, {1, 1, 1}, animal);
+        GameObject* ball = GameObject::Create("ball");
+        ball->transform()->SetPosition({0.6f, 0, 0});
+        ball->AddComponent<SphereCollider>()->radius = 0.2f;
+        Listen(ball);
+        if (c.body) {
+            auto* rb = ball->AddComponent<Rigidbody>();
+            rb->useGravity = false;
+            rb->isKinematic = c.kinematic;
+        }
+        Physics::IgnoreLayerCollision(0, animal, c.ignoreLayers);
+        Physics::IgnoreCollision(wall->GetComponent<Collider>(), ball->GetComponent<Collider>(),
+                                 c.ignorePair);
+        EXPECT_EQ(Physics::GetIgnoreLayerCollision(animal, 0), c.ignoreLayers);
+        Steps(2);
+        const std::vector<std::string> touching = {"1:ball CollisionEnter wall",
+                                                   "2:ball CollisionStay wall"};
+        EXPECT_EQ(log, c.touches ? touching : std::vector<std::string>{});
+        Reset();
+    }
+}
+
+// ---------------------------------------------------------------- rigid bodies
+
+using PhysicsBodyTest = PhysicsTest;
+
+TEST_F(PhysicsBodyTest, FallsUnderGravityAndRestsOnTerrain) {
+    GameObject* ground =
+        MakeTerrain(5, {20, 10, 20}, {-10, 0, -10}, [](int x, int) { return 0.3f + 0.1f * x; });
+    Listen(ground);
+    GameObject* ball = GameObject::Create("ball");
+    ball->transform()->SetPosition({1, 20, 2});
+    ball->AddComponent<SphereCollider>()->radius = 0.5f;
+    auto* rb = ball->AddComponent<Rigidbody>();
+    Listen(ball);
+
+    Steps(10);  // free fall, v += g dt then x += v dt
+    const float dt = 0.02f, g = 9.81f;
+    EXPECT_NEAR(rb->position().y, 20 - g * dt * dt * 55, 1e-3f);
+    EXPECT_NEAR(rb->velocity.y, -g * dt * 10, 1e-3f);
+    EXPECT_TRUE(collisions.empty());
+
+    Steps(150);
+    const float surface = ground->GetComponent<Terrain>()->SampleHeight({1, 0, 2});
+    EXPECT_NEAR(surface, 10 * (0.3f + 0.4f * 0.55f), kTol);
+    EXPECT_NEAR(rb->position().y, surface + 0.5f, kTol);  // the sphere's bottom on the ground
+    EXPECT_EQ(rb->velocity.y, 0.0f);
+    EXPECT_NEAR(rb->position().x, 1, 1e-6f);
+
+    // It landed once and has been resting since; the terrain (created first) hears first.
+    ASSERT_GE(log.size(), 4u);
+    EXPECT_NE(log[0].find("Terrain CollisionEnter ball"), std::string::npos) << log[0];
+    EXPECT_NE(log[1].find("ball CollisionEnter Terrain"), std::string::npos) << log[1];
+    for (std::size_t i = 2; i < log.size(); ++i)
+        EXPECT_NE(log[i].find("CollisionStay"), std::string::npos) << log[i];
+    const Collision& landing = collisions[1];
+    EXPECT_EQ(landing.gameObject(), ground);
+    EXPECT_GT(landing.relativeVelocity.y, 15.0f);  // it hit the ground at about 16.7 m/s
+    ASSERT_GT(landing.contactCount(), 0);
+    EXPECT_GT(landing.GetContact(0).normal.y, 0.9f);  // from the ground towards the ball
+    EXPECT_EQ(collisions[0].gameObject(), ball);
+    EXPECT_LT(collisions[0].relativeVelocity.y, -15.0f);
+    EXPECT_LT(collisions[0].GetContact(0).normal.y, -0.9f);
+}
+
+TEST_F(PhysicsBodyTest, RestsOnWalkLayerColliders) {
+    Box("ledge", {0, 1, 0}, {4, 2, 4}, LayerMask::NameToLayer("WalkLayer"));
+    Box("not ground", {0, 4, 0}, {4, 0.2f, 4});  // other layers are passed through
+    GameObject* crate = Box("crate", {0.5f, 6, 0}, {1, 1, 1});
+    auto* rb = crate->AddComponent<Rigidbody>();
+    Steps(100);
+    EXPECT_NEAR(rb->position().y, 2.5f, kTol);
+    EXPECT_EQ(rb->velocity.y, 0.0f);
+}
+
+TEST_F(PhysicsBodyTest, ForceModesAndConstraints) {
+    struct Case {
+        ForceMode mode;
+        unsigned constraints;
+        float dv;  // for a push of 10 on a body of mass 2 over one 20 ms step
+    };
+    const Case cases[] = {
+        {ForceMode::Force, 0, 10.0f / 2 * 0.02f},
+        {ForceMode::Acceleration, 0, 10.0f * 0.02f},
+        {ForceMode::Impulse, 0, 10.0f / 2},
+        {ForceMode::VelocityChange, 0, 10.0f},
+        {ForceMode::Impulse, engine::RigidbodyConstraints::FreezePositionX, 0},
+        {ForceMode::Impulse, engine::RigidbodyConstraints::FreezePositionY, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        GameObject* g = GameObject::Create("body");
+        auto* rb = g->AddComponent<Rigidbody>();
+        rb->mass = 2;
+        rb->useGravity = false;
+        rb->constraints = c.constraints;
+        rb->AddForce({10, 0, 0}, c.mode);
+        EXPECT_EQ(rb->velocity.x, 0.0f);  // nothing happens before the step
+        Steps(1);
+        EXPECT_NEAR(rb->velocity.x, c.dv, 1e-5f);
+        EXPECT_NEAR(rb->position().x, c.dv * 0.02f, 1e-5f);
+        Steps(1);  // forces last one step
+        EXPECT_NEAR(rb->velocity.x, c.dv, 1e-5f);
+        engine::DestroyImmediate(g);
+    }
+}
+
+}  // namespace
