@@ -27,8 +27,9 @@ void BM_GameSceneFrame(benchmark::State& state) {
     e.Step(16667);
     auto* animal = game::Player::Instance->mAnimal.get();
     animal->SetInputAxis(engine::Vector3(0.3f, 0, 1));
-    for (auto _ : state)
-        e.Step(16667);
+    const engine::Vector3 start = animal->transform()->position();
+    for (auto _ : state) e.Step(16667);
+    state.counters["metres"] = (animal->transform()->position() - start).magnitude();
 }
 BENCHMARK(BM_GameSceneFrame)->Unit(benchmark::kMicrosecond);
 

@@ -246,12 +246,10 @@ void Engine::CompactLists() {
         listsDirty_ = false;
     }
     // Drop empty object slots once they make up a good share of the list.
-    std::size_t empty =
-        static_cast<std::size_t>(std::count(objects_.begin(), objects_.end(), nullptr));
-    if (empty > 64 && empty * 4 > objects_.size()) {
+    if (emptySlots_ > 64 && emptySlots_ * 4 > objects_.size()) {
         std::erase(objects_, nullptr);
-        for (std::size_t i = 0; i < objects_.size(); ++i)
-            objects_[i]->slot_ = i;
+        for (std::size_t i = 0; i < objects_.size(); ++i) objects_[i]->slot_ = i;
+        emptySlots_ = 0;
     }
 }
 
@@ -572,6 +570,7 @@ void Engine::DestroyObjectNow(GameObject* go) {
         auto& list = g->isTemplate_ ? templates_ : objects_;
         if (g->slot_ < list.size() && list[g->slot_].get() == g) {
             list[g->slot_].reset();
+            if (!g->isTemplate_) ++emptySlots_;
         }
     }
 }
@@ -595,6 +594,7 @@ void Engine::DestroyEverything(bool callHooks) {
         }
     }
     objects_.clear();
+    emptySlots_ = 0;
     endOfFrameDestroys_.clear();
     endOfFrameComponentDestroys_.clear();
     delayedDestroys_.clear();

@@ -206,6 +206,7 @@ class Engine {
     std::map<std::type_index, std::unique_ptr<EngineService>> services_;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
+    std::size_t emptySlots_ = 0;  // destroyed objects' slots in objects_ not yet compacted
     std::vector<std::unique_ptr<GameObject>> templates_;
     std::vector<std::vector<GameObject*>> buildStack_;
     std::vector<bool> buildTemplates_;
