@@ -7,7 +7,6 @@
 
 namespace engine {
 
-
 enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
 
 // The root of a UI tree. A root canvas in a screen-space mode drives its own box: it covers the

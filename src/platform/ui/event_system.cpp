@@ -231,8 +231,7 @@ void EventSystem::PointerUp(int pointerId) {
 void EventSystem::Scroll(const Vector2& delta, int pointerId) {
     Pointer& p = GetPointer(pointerId);
     p.data.scrollDelta = delta;
-    ExecuteEvents::ExecuteHierarchy<IScrollHandler>(TargetOf(p), p.data,
-                                                    &IScrollHandler::OnScroll);
+    ExecuteEvents::ExecuteHierarchy<IScrollHandler>(TargetOf(p), p.data, &IScrollHandler::OnScroll);
     p.data.scrollDelta = Vector2::zero;
 }
 
@@ -269,14 +268,14 @@ GameObject* EventSystem::ExecutePointerClick(GameObject* target) {
 
 GameObject* EventSystem::ExecutePointerDown(GameObject* target) {
     PointerEventData data = TapAt(target);
-    return ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(target, data,
-                                                               &IPointerDownHandler::OnPointerDown);
+    return ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(
+        target, data, &IPointerDownHandler::OnPointerDown);
 }
 
 GameObject* EventSystem::ExecutePointerUp(GameObject* target) {
     PointerEventData data = TapAt(target);
     return ExecuteEvents::ExecuteHierarchy<IPointerUpHandler>(target, data,
-                                                             &IPointerUpHandler::OnPointerUp);
+                                                              &IPointerUpHandler::OnPointerUp);
 }
 
 bool EventSystem::ExecutePointerEnter(GameObject* target) {

@@ -8,7 +8,10 @@
 namespace engine {
 
 Graphic::Graphic(const Graphic& other)
-    : Behaviour(other), color(other.color), raycastTarget(other.raycastTarget), tint_(other.tint_) {}
+    : Behaviour(other),
+      color(other.color),
+      raycastTarget(other.raycastTarget),
+      tint_(other.tint_) {}
 
 RectTransform* Graphic::rectTransform() const {
     return GetComponent<RectTransform>();
@@ -25,10 +28,8 @@ Canvas* Graphic::canvas() const {
 
 void Graphic::SetTint(const Color& c) {
     tint_ = c;
-    if (fade_.active) {
-        fade_.active = false;
-        if (UISystem* ui = UISystem::Find()) ui->RemoveFade(this);
-    }
+    tintFade_.active = false;
+    if (!isFading()) Unregister();
 }
 
 Color Graphic::visibleColor() const {
@@ -46,42 +47,57 @@ void Graphic::CrossFadeColor(const Color& target, float duration, bool ignoreTim
     if (!useAlpha && !useRGB) return;
     Color to = target;
     if (!useRGB) {
-        to.r = tint_.r;
-        to.g = tint_.g;
-        to.b = tint_.b;
+        to.r = color.r;
+        to.g = color.g;
+        to.b = color.b;
     }
-    if (!useAlpha) to.a = tint_.a;
-    fade_ = Fade{};
-    if (to.Equals(tint_)) {
-        if (UISystem* ui = UISystem::Find()) ui->RemoveFade(this);
+    if (!useAlpha) to.a = color.a;
+    StartFade(colorFade_, color, to, duration, ignoreTimeScale);
+}
+
+void Graphic::CrossFadeTint(const Color& target, float duration, bool ignoreTimeScale) {
+    StartFade(tintFade_, tint_, target, duration, ignoreTimeScale);
+}
+
+void Graphic::StartFade(Fade& fade, Color& value, const Color& to, float duration,
+                        bool ignoreTimeScale) {
+    fade = Fade{};
+    // Nothing to run on an inactive object (or for no time): the fade ends at once.
+    if (!to.Equals(value) && duration > 0 && gameObject() && gameObject()->activeInHierarchy()) {
+        fade = Fade{true, value, to, duration, 0, ignoreTimeScale};
+        UISystem::Get().AddFade(this);
         return;
     }
-    if (duration <= 0 || !gameObject() || !gameObject()->activeInHierarchy()) {
-        tint_ = to;
-        if (UISystem* ui = UISystem::Find()) ui->RemoveFade(this);
-        return;
-    }
-    fade_ = Fade{true, tint_, to, duration, 0, ignoreTimeScale};
-    UISystem::Get().AddFade(this);
+    value = to;
+    if (!isFading()) Unregister();
+}
+
+void Graphic::StopFades() {
+    colorFade_.active = false;
+    tintFade_.active = false;
+    Unregister();
+}
+
+void Graphic::Advance(Fade& fade, Color& value) {
+    if (!fade.active) return;
+    fade.elapsed += fade.ignoreTimeScale ? Time::unscaledDeltaTime() : Time::deltaTime();
+    const float t = Mathf::Clamp01(fade.elapsed / fade.duration);
+    value = t >= 1.0f ? fade.to : Color::Lerp(fade.from, fade.to, t);
+    if (t >= 1.0f) fade.active = false;
 }
 
 void Graphic::AdvanceFade() {
-    if (!fade_.active) return;
-    fade_.elapsed += fade_.ignoreTimeScale ? Time::unscaledDeltaTime() : Time::deltaTime();
-    const float t = Mathf::Clamp01(fade_.elapsed / fade_.duration);
-    tint_ = Color::Lerp(fade_.from, fade_.to, t);
-    if (t >= 1.0f) {
-        fade_.active = false;
-        tint_ = fade_.to;
-    }
+    Advance(colorFade_, color);
+    Advance(tintFade_, tint_);
+}
+
+void Graphic::Unregister() {
+    if (UISystem* ui = UISystem::Find()) ui->RemoveFade(this);
 }
 
 void Graphic::NotifyDisabled() {
     // A fade belongs to the running object; switched off, it stops where it is.
-    if (fade_.active) {
-        fade_.active = false;
-        if (UISystem* ui = UISystem::Find()) ui->RemoveFade(this);
-    }
+    if (isFading()) StopFades();
 }
 
 std::vector<UIVertex> Graphic::GenerateMesh() const {

@@ -24,11 +24,13 @@ class BaseMeshEffect : public Behaviour {
     virtual void ModifyMesh(std::vector<UIVertex>& vertices) = 0;
 };
 
-// Something a canvas draws. Its visible colour is `color` times the renderer tint (what the
-// cross-fades animate) times the alpha of the canvas groups above it.
+// Something a canvas draws. Its visible colour is `color` times the renderer tint times the
+// alpha of the canvas groups above it. The cross-fades tween `color` (faders, panels fading in);
+// controls show their states through the tint, so that they never overwrite a designer's colour.
 class Graphic : public Behaviour {
   public:
     Graphic() = default;
+    // A copy starts without running fades.
     Graphic(const Graphic& other);
 
     Color color = Color::white;
@@ -39,21 +41,25 @@ class Graphic : public Behaviour {
     // The nearest enabled canvas at or above the object.
     Canvas* canvas() const;
 
-    // The renderer tint, white unless a cross-fade changed it.
+    // The renderer tint, white unless a control state or CrossFadeTint changed it.
     Color tint() const { return tint_; }
-    // Sets the tint at once, stopping a running fade.
+    // Sets the tint at once, stopping a running tint fade.
     void SetTint(const Color& c);
     Color visibleColor() const;
 
-    // Animates the tint's alpha (its colour stays) to `alpha` over `duration` seconds of game
-    // time, or of real time with ignoreTimeScale. A new fade replaces a running one; a zero
-    // duration, or an inactive object, sets the tint at once.
+    // Tweens color's alpha (its rgb stays) to `alpha` over `duration` seconds of game time, or
+    // of real time with ignoreTimeScale. A new fade replaces a running one; a zero duration, or
+    // an inactive object, sets the colour at once. Assigning `color` while a fade runs is
+    // overwritten by the fade: StopFades first.
     void CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale);
-    // The same for the tint's colour, and its alpha too with useAlpha.
+    // The same for color's rgb, and its alpha too with useAlpha.
     void CrossFadeColor(const Color& target, float duration, bool ignoreTimeScale, bool useAlpha,
                         bool useRGB = true);
-    bool isFading() const { return fade_.active; }
-    // Moves a running fade on by the frame's time; the UI system calls it every frame.
+    // Tweens the tint (all four channels) the same way.
+    void CrossFadeTint(const Color& target, float duration, bool ignoreTimeScale);
+    bool isFading() const { return colorFade_.active || tintFade_.active; }
+    void StopFades();
+    // Moves the running fades on by the frame's time; the UI system calls it every frame.
     void AdvanceFade();
 
     // The vertices to draw: PopulateMesh, then every mesh effect on the object.
@@ -74,8 +80,13 @@ class Graphic : public Behaviour {
         float elapsed = 0;
         bool ignoreTimeScale = false;
     };
+    void StartFade(Fade& fade, Color& value, const Color& to, float duration, bool ignoreTimeScale);
+    static void Advance(Fade& fade, Color& value);
+    void Unregister();
+
     Color tint_ = Color::white;
-    Fade fade_;
+    Fade colorFade_;
+    Fade tintFade_;
 };
 
 }  // namespace engine

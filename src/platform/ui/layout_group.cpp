@@ -43,8 +43,8 @@ float LayoutGroup::GetLayoutSize(LayoutSize kind, int axis) const {
 void LayoutGroup::AppendInputs(std::vector<float>& out) const {
     const RectTransform* rt = rectTransform();
     const Vector2 size = rt ? rt->rect().size() : Vector2::zero;
-    out.insert(out.end(), {size.x, size.y, padding.left, padding.right, padding.top,
-                           padding.bottom, static_cast<float>(childAlignment)});
+    out.insert(out.end(), {size.x, size.y, padding.left, padding.right, padding.top, padding.bottom,
+                           static_cast<float>(childAlignment)});
     AppendSettings(out);
     for (Transform* t : transform()->children()) {
         auto* c = t->GetComponent<RectTransform>();
@@ -67,7 +67,8 @@ float LayoutGroup::GetStartOffset(int axis, float requiredSpaceWithoutPadding) c
     const float pad = axis == 0 ? padding.horizontal() : padding.vertical();
     const float available = rectTransform()->rect().size()[axis];
     const float surplus = available - (requiredSpaceWithoutPadding + pad);
-    return (axis == 0 ? padding.left : padding.top) + surplus * AlignmentOnAxis(childAlignment, axis);
+    return (axis == 0 ? padding.left : padding.top) +
+           surplus * AlignmentOnAxis(childAlignment, axis);
 }
 
 void LayoutGroup::SetChildAlongAxis(RectTransform* child, int axis, float pos, float size) {
@@ -90,9 +91,8 @@ void LayoutGroup::NotifyDisabled() {
 
 // ---------------------------------------------------------------- rows and columns
 
-void HorizontalOrVerticalLayoutGroup::ChildSizes(const RectTransform* child, int axis,
-                                                 float& min, float& preferred,
-                                                 float& flexible) const {
+void HorizontalOrVerticalLayoutGroup::ChildSizes(const RectTransform* child, int axis, float& min,
+                                                 float& preferred, float& flexible) const {
     const bool control = axis == 0 ? childControlWidth : childControlHeight;
     const bool expand = axis == 0 ? childForceExpandWidth : childForceExpandHeight;
     if (control) {
@@ -141,9 +141,9 @@ void HorizontalOrVerticalLayoutGroup::CalcSizes(int axis,
 }
 
 void HorizontalOrVerticalLayoutGroup::AppendSettings(std::vector<float>& out) const {
-    out.insert(out.end(), {spacing, childForceExpandWidth ? 1.0f : 0.0f,
-                           childForceExpandHeight ? 1.0f : 0.0f, childControlWidth ? 1.0f : 0.0f,
-                           childControlHeight ? 1.0f : 0.0f});
+    out.insert(out.end(),
+               {spacing, childForceExpandWidth ? 1.0f : 0.0f, childForceExpandHeight ? 1.0f : 0.0f,
+                childControlWidth ? 1.0f : 0.0f, childControlHeight ? 1.0f : 0.0f});
 }
 
 void HorizontalOrVerticalLayoutGroup::SetLayout(int axis) {
@@ -199,7 +199,8 @@ void HorizontalOrVerticalLayoutGroup::SetLayout(int axis) {
         float preferred = 0;
         float flexible = 0;
         ChildSizes(child, axis, min, preferred, flexible);
-        const float childSize = Mathf::Lerp(min, preferred, minToPreferred) + flexible * flexibleShare;
+        const float childSize =
+            Mathf::Lerp(min, preferred, minToPreferred) + flexible * flexibleShare;
         if (control) {
             SetChildAlongAxis(child, axis, pos, childSize);
         } else {
@@ -221,7 +222,8 @@ int CeilDiv(int a, int b) {
 // How many cells of this size fit along a length.
 int CellsThatFit(float length, float cell, float spacing) {
     if (cell + spacing <= 0) return std::numeric_limits<int>::max();
-    return std::max(1, static_cast<int>(std::floor((length + spacing + 0.001f) / (cell + spacing))));
+    return std::max(1,
+                    static_cast<int>(std::floor((length + spacing + 0.001f) / (cell + spacing))));
 }
 
 }  // namespace
@@ -248,7 +250,8 @@ void GridLayoutGroup::CalcSizes(int axis, const std::vector<RectTransform*>& chi
             minCells = count;
         } else {
             const float width = rectTransform() ? rectTransform()->rect().width : 0;
-            minCells = CeilDiv(n, CellsThatFit(width - padding.horizontal(), cellSize.x, spacing.x));
+            minCells =
+                CeilDiv(n, CellsThatFit(width - padding.horizontal(), cellSize.x, spacing.x));
         }
         preferredCells = minCells;
     }

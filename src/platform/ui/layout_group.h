@@ -11,7 +11,6 @@
 
 namespace engine {
 
-
 // Places its active children (those not ignoring layout) inside its box, less the padding.
 // It also reports the size its children need, so a parent layout or a ContentSizeFitter can
 // size it.

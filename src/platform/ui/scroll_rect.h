@@ -12,8 +12,11 @@ namespace engine {
 // run 0..1 from the content's left (bottom) edge at the viewport's left (bottom) edge to its right
 // (top) edge at the viewport's right (top) edge. After a drag the content coasts with its
 // velocity, slowing by decelerationRate per second.
-class ScrollRect : public Script, public IBeginDragHandler, public IDragHandler,
-                   public IEndDragHandler, public IScrollHandler {
+class ScrollRect : public Script,
+                   public IBeginDragHandler,
+                   public IDragHandler,
+                   public IEndDragHandler,
+                   public IScrollHandler {
   public:
     enum class MovementType { Unrestricted, Elastic, Clamped };
 

@@ -96,8 +96,7 @@ void Selectable::DoStateTransition(SelectionState state, bool instant) {
             c = colors.disabledColor;
             break;
     }
-    g->CrossFadeColor(c * colors.colorMultiplier, instant ? 0.0f : colors.fadeDuration, true,
-                      true);
+    g->CrossFadeTint(c * colors.colorMultiplier, instant ? 0.0f : colors.fadeDuration, true);
 }
 
 // ---------------------------------------------------------------- Button

@@ -13,8 +13,8 @@ namespace {
 
 // The tag at the start of `s` ("<b>", "</color>", "<size=20>"), or 0 when it is not one.
 std::size_t TagLength(std::string_view s) {
-    static constexpr std::array<std::string_view, 6> kTags = {"b",        "i",    "size",
-                                                              "color",    "quad", "material"};
+    static constexpr std::array<std::string_view, 6> kTags = {"b",     "i",    "size",
+                                                              "color", "quad", "material"};
     if (s.empty() || s[0] != '<') return 0;
     const std::size_t close = s.find('>');
     if (close == std::string_view::npos) return 0;

@@ -66,7 +66,11 @@ void Toggle::NotifyDisabled() {
 }
 
 void Toggle::PlayEffect(bool instant) {
-    if (Graphic* g = graphic.get()) g->CrossFadeAlpha(isOn_ ? 1.0f : 0.0f, instant ? 0.0f : 0.1f, true);
+    Graphic* g = graphic.get();
+    if (!g) return;
+    Color shown = g->tint();
+    shown.a = isOn_ ? 1.0f : 0.0f;
+    g->CrossFadeTint(shown, instant ? 0.0f : 0.1f, true);
 }
 
 // ---------------------------------------------------------------- ToggleGroup

@@ -29,23 +29,23 @@ class UIEvent {
       public:
         // Any callable taking the event's arguments.
         template <class F>
-            requires(std::is_invocable_v<std::decay_t<F>&, Args...> &&
-                     !std::is_same_v<std::decay_t<F>, PersistentListener>)
-        PersistentListener(F&& fn)  // NOLINT: implicit so that lambdas can be pushed directly
+        requires(std::is_invocable_v<std::decay_t<F>&, Args...> &&
+                 !std::is_same_v<std::decay_t<F>, PersistentListener>)
+            PersistentListener(F&& fn)  // NOLINT: implicit so that lambdas can be pushed directly
             : call_([f = std::forward<F>(fn)](Object*, Args... args) mutable { f(args...); }) {}
 
         // A method of a scene object; skipped once that object is destroyed.
         template <class T>
         PersistentListener(T* target, void (T::*method)(Args...))
-            : target_(target), targeted_(true), call_([method](Object* o, Args... args) {
-                  (static_cast<T*>(o)->*method)(args...);
-              }) {}
+            : target_(target),
+              targeted_(true),
+              call_([method](Object* o, Args... args) { (static_cast<T*>(o)->*method)(args...); }) {
+        }
         template <class T>
-            requires(sizeof...(Args) > 0)
-        PersistentListener(T* target, void (T::*method)())
-            : target_(target), targeted_(true), call_([method](Object* o, Args...) {
-                  (static_cast<T*>(o)->*method)();
-              }) {}
+        requires(sizeof...(Args) > 0) PersistentListener(T* target, void (T::*method)())
+            : target_(target),
+              targeted_(true),
+              call_([method](Object* o, Args...) { (static_cast<T*>(o)->*method)(); }) {}
 
         // The bound object (null for plain callables and for destroyed targets).
         Object* target() const { return target_.get(); }
