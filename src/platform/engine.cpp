@@ -567,10 +567,11 @@ void Engine::DestroyObjectNow(GameObject* go) {
         for (auto& c : g->components_)
             c->MarkDead();
         g->MarkDead();
-        auto& list = g->isTemplate_ ? templates_ : objects_;
+        const bool isTemplate = g->isTemplate_;
+        auto& list = isTemplate ? templates_ : objects_;
         if (g->slot_ < list.size() && list[g->slot_].get() == g) {
-            list[g->slot_].reset();
-            if (!g->isTemplate_) ++emptySlots_;
+            list[g->slot_].reset();  // frees g
+            if (!isTemplate) ++emptySlots_;
         }
     }
 }
