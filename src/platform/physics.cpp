@@ -27,6 +27,8 @@ constexpr int kFlagBits = kTriggerFlag | kTerrainFlag;
 constexpr float kContactSlop = 0.01f;
 // How far above a falling body's lowest point the ground probe starts (steps onto ledges).
 constexpr float kGroundProbeLift = 0.5f;
+// Rays longer than this are cut to the box around the colliders first.
+constexpr float kUnclippedRayLength = 1000.0f;
 // Hits this close outside a terrain's area still count (its far edge included).
 constexpr float kTerrainEdgeTolerance = 1e-3f;
 
@@ -145,6 +147,8 @@ Transform* Collision::transform() const {
 
 // ---------------------------------------------------------------- world internals
 
+namespace {
+
 // A transform's local placement, compared bit for bit.
 struct Placement {
     float v[10];
@@ -162,6 +166,8 @@ struct TransformLink {
     const Transform* parent;
     Placement placement;
 };
+
+}  // namespace
 
 // A registered collider's collision object and what it was last synced from.
 struct ColliderBody {
@@ -322,7 +328,9 @@ struct ClosestSweep : btCollisionWorld::ConvexResultCallback {
         // The library reports the world hit point in the "local" field for sweeps.
         if (b->kind == Collider::Kind::Terrain && !b->InArea(r.m_hitPointLocal))
             return m_closestHitFraction;
-        if (r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
+        // A sweep ignores what it already overlaps where it starts.
+        if (r.m_hitFraction <= 0 || r.m_hitFraction > m_closestHitFraction)
+            return m_closestHitFraction;
         m_closestHitFraction = r.m_hitFraction;
         object = r.m_hitCollisionObject;
         point = r.m_hitPointLocal;
@@ -438,7 +446,7 @@ struct PhysicsWorld::Impl {
 
     std::vector<std::unique_ptr<ColliderBody>> bodies;
     std::vector<ColliderBody*> terrains;
-    btVector3 boundsMin{0, 0, 0}, boundsMax{0, 0, 0};  // around every collider in the world
+    float boundsLo[3] = {0, 0, 0}, boundsHi[3] = {0, 0, 0};  // around every collider, plus 1
     bool boundsDirty = true;
     bool terrainsDirty = false;
     std::uint64_t nextRegistration = 0;
@@ -663,39 +671,52 @@ struct PhysicsWorld::Impl {
 
     // ---- queries
 
-    // Limits a ray to the box around every collider: an endless ray becomes a finite one, and a
-    // short ray keeps the library's hit fractions precise. False when it misses that box.
+    // Limits a long ray to the box around every collider: an endless ray becomes a finite one,
+    // and a short one keeps the library's hit fractions precise (their error grows with the
+    // ray's length). False when it misses that box. Shorter rays are left alone.
     bool ClipRay(const Vector3& o, const Vector3& d, float maxDistance, float pad, float& t0,
                  float& t1) {
+        if (maxDistance <= kUnclippedRayLength) {
+            t0 = 0;
+            t1 = maxDistance;
+            return true;
+        }
         if (boundsDirty) {
-            broadphase.getBroadphaseAabb(boundsMin, boundsMax);
+            btVector3 lo, hi;
+            broadphase.getBroadphaseAabb(lo, hi);
+            for (int i = 0; i < 3; ++i) {
+                boundsLo[i] = lo[i] - 1;
+                boundsHi[i] = hi[i] + 1;
+            }
             boundsDirty = false;
         }
-        const btVector3 margin(pad + 1, pad + 1, pad + 1);
-        const btVector3 lo = boundsMin - margin, hi = boundsMax + margin;
-        t0 = 0;
-        t1 = maxDistance;
+        const float oa[3] = {o.x, o.y, o.z}, da[3] = {d.x, d.y, d.z};
+        float near = 0, far = maxDistance;
         for (int i = 0; i < 3; ++i) {
-            const float oi = o[i], di = d[i];
-            if (std::fabs(di) < 1e-12f) {
-                if (oi < lo[i] || oi > hi[i]) return false;
+            const float lo = boundsLo[i] - pad, hi = boundsHi[i] + pad;
+            if (da[i] == 0) {
+                if (oa[i] < lo || oa[i] > hi) return false;
                 continue;
             }
-            float a = (lo[i] - oi) / di, b = (hi[i] - oi) / di;
+            const float inv = 1.0f / da[i];
+            float a = (lo - oa[i]) * inv, b = (hi - oa[i]) * inv;
             if (a > b) std::swap(a, b);
-            t0 = std::max(t0, a);
-            t1 = std::min(t1, b);
-            if (t0 > t1) return false;
+            near = std::max(near, a);
+            far = std::min(far, b);
+            if (near > far) return false;
         }
+        t0 = near;
+        t1 = far;
         return true;
     }
 
     bool PrepareRay(const Vector3& direction, float maxDistance, Vector3& unit) {
         if (Physics::autoSyncTransforms) SyncAll();
         if (bodies.empty() || !(maxDistance > 0)) return false;
-        const float len = direction.magnitude();
-        if (!(len > 1e-12f) || !std::isfinite(len)) return false;
-        unit = direction / len;
+        const float len2 = direction.sqrMagnitude();
+        if (!(len2 > 1e-24f) || !std::isfinite(len2)) return false;
+        // Most callers pass unit directions already.
+        unit = std::fabs(len2 - 1.0f) < 1e-7f ? direction : direction / std::sqrt(len2);
         return true;
     }
 
@@ -751,14 +772,17 @@ struct PhysicsWorld::Impl {
         Transform* t = g->transform();
         // How far the pivot sits above the lowest point of the body's colliders.
         const float pivotAboveBottom = std::isfinite(lowest) ? t->position().y - lowest : 0.0f;
-        if (rb.hasMovePosition_) t->SetPosition(rb.movePosition_);
+        const bool moved = rb.hasMovePosition_;
+        const Vector3 before = moved ? t->position() : Vector3::zero;
+        if (moved) t->SetPosition(rb.movePosition_);
         if (rb.hasMoveRotation_) t->SetRotation(rb.moveRotation_.normalized());
         rb.hasMovePosition_ = rb.hasMoveRotation_ = false;
         const Vector3 accel = rb.pendingAcceleration_;
         const Vector3 kick = rb.pendingVelocityChange_;
         rb.pendingAcceleration_ = rb.pendingVelocityChange_ = Vector3::zero;
         if (rb.isKinematic) {
-            rb.stepVelocity_ = rb.velocity;
+            // A kinematic body hits things with the speed it was moved at.
+            rb.stepVelocity_ = moved ? (rb.movePosition_ - before) / dt : rb.velocity;
             return;
         }
 
@@ -1258,13 +1282,17 @@ int PhysicsWorld::RawRaycasts(const std::vector<Vector3>& origins, const Vector3
 
 // ---------------------------------------------------------------- Physics facade
 
+namespace {
+[[gnu::noinline]] PhysicsWorld& FindWorld(Engine& e) {
+    g_cachedWorld = &e.Service<PhysicsWorld>();
+    g_cachedEngine = &e;
+    return *g_cachedWorld;
+}
+}  // namespace
+
 PhysicsWorld& Physics::World() {
     Engine& e = Engine::Current();
-    if (g_cachedEngine != &e || !g_cachedWorld) {
-        g_cachedWorld = &e.Service<PhysicsWorld>();
-        g_cachedEngine = &e;
-    }
-    return *g_cachedWorld;
+    return g_cachedEngine == &e && g_cachedWorld ? *g_cachedWorld : FindWorld(e);
 }
 
 bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hitInfo,

@@ -75,6 +75,12 @@ struct Collision {
 
 // The engine's collision world: colliders, rigid bodies, queries, and trigger and collision
 // messages after each fixed step. Scripts use the Physics facade.
+//
+// A pair of colliders raises messages only when at least one side has a Rigidbody (on its object
+// or a parent) and the layer matrix and ignored pairs allow it. Every awake script on each
+// collider's object, and on its rigidbody's object when that is another one, hears them, enabled
+// or not (so a script can switch itself on in response), in collider creation order. Exits reach
+// the sides still in the world when a pair stops touching, is ignored, or loses a collider.
 class PhysicsWorld : public EngineService {
   public:
     PhysicsWorld();

@@ -352,6 +352,10 @@ TEST_F(PhysicsQueryTest, RaycastAllLinecastAndSphereCast) {
     EXPECT_TRUE(Physics::SphereCast({0.8f, 0, 0}, 0.5f, Vector3::forward, hit));
     EXPECT_FALSE(Physics::Raycast({0.8f, 0, 0}, Vector3::forward));
     EXPECT_FALSE(Physics::SphereCast({0, 0, 0}, 0.5f, Vector3::back, hit));
+    // Starting inside "near", the sweep passes it by.
+    ASSERT_TRUE(Physics::SphereCast({0, 0, 2.3f}, 0.5f, Vector3::forward, hit));
+    EXPECT_EQ(NameOf(hit.collider), "mid");
+    EXPECT_NEAR(hit.distance, 2.7f, 1e-2f);
 }
 
 TEST_F(PhysicsQueryTest, OverlapSphereListsCollidersInCreationOrder) {
@@ -562,6 +566,21 @@ TEST_F(PhysicsBodyTest, RestsOnWalkLayerColliders) {
     Steps(100);
     EXPECT_NEAR(rb->position().y, 2.5f, kTol);
     EXPECT_EQ(rb->velocity.y, 0.0f);
+}
+
+TEST_F(PhysicsBodyTest, KinematicBodiesMoveOnlyWhenTold) {
+    GameObject* g = GameObject::Create("door");
+    g->transform()->SetPosition({0, 5, 0});
+    auto* rb = g->AddComponent<Rigidbody>();
+    rb->isKinematic = true;
+    rb->AddForce({0, 100, 0}, ForceMode::Impulse);
+    Steps(5);  // neither gravity nor forces move it
+    EXPECT_EQ(rb->position(), Vector3(0, 5, 0));
+    rb->MovePosition({2, 5, 0});
+    EXPECT_EQ(rb->position(), Vector3(0, 5, 0));  // placed at the next step
+    Steps(1);
+    EXPECT_EQ(rb->position(), Vector3(2, 5, 0));
+    EXPECT_EQ(rb->velocity, Vector3::zero);
 }
 
 TEST_F(PhysicsBodyTest, ForceModesAndConstraints) {
