@@ -58,6 +58,82 @@ void QualitySettings::SetQualityLevel(int level) {
     App().qualityLevel = level;
 }
 
+namespace {
+QualityState& Quality() {
+    return App().quality;
+}
+}  // namespace
+
+ShadowQuality QualitySettings::shadows() {
+    return Quality().shadows;
+}
+void QualitySettings::SetShadows(ShadowQuality value) {
+    Quality().shadows = value;
+}
+ShadowResolution QualitySettings::shadowResolution() {
+    return Quality().shadowResolution;
+}
+void QualitySettings::SetShadowResolution(ShadowResolution value) {
+    Quality().shadowResolution = value;
+}
+float QualitySettings::shadowDistance() {
+    return Quality().shadowDistance;
+}
+void QualitySettings::SetShadowDistance(float value) {
+    Quality().shadowDistance = value < 0.0f ? 0.0f : value;
+}
+int QualitySettings::shadowCascades() {
+    return Quality().shadowCascades;
+}
+void QualitySettings::SetShadowCascades(int value) {
+    Quality().shadowCascades = value >= 4 ? 4 : value >= 2 ? 2 : 1;
+}
+int QualitySettings::pixelLightCount() {
+    return Quality().pixelLightCount;
+}
+void QualitySettings::SetPixelLightCount(int value) {
+    Quality().pixelLightCount = value < 0 ? 0 : value;
+}
+float QualitySettings::lodBias() {
+    return Quality().lodBias;
+}
+void QualitySettings::SetLodBias(float value) {
+    Quality().lodBias = value;
+}
+int QualitySettings::antiAliasing() {
+    return Quality().antiAliasing;
+}
+void QualitySettings::SetAntiAliasing(int samples) {
+    Quality().antiAliasing = samples >= 8 ? 8 : samples >= 4 ? 4 : samples >= 2 ? 2 : 0;
+}
+AnisotropicFiltering QualitySettings::anisotropicFiltering() {
+    return Quality().anisotropicFiltering;
+}
+void QualitySettings::SetAnisotropicFiltering(AnisotropicFiltering value) {
+    Quality().anisotropicFiltering = value;
+}
+bool QualitySettings::softParticles() {
+    return Quality().softParticles;
+}
+void QualitySettings::SetSoftParticles(bool value) {
+    Quality().softParticles = value;
+}
+bool QualitySettings::realtimeReflectionProbes() {
+    return Quality().realtimeReflectionProbes;
+}
+void QualitySettings::SetRealtimeReflectionProbes(bool value) {
+    Quality().realtimeReflectionProbes = value;
+}
+int QualitySettings::masterTextureLimit() {
+    return Quality().masterTextureLimit;
+}
+void QualitySettings::SetMasterTextureLimit(int value) {
+    Quality().masterTextureLimit = value < 0 ? 0 : value;
+}
+const QualityState& QualitySettings::state() {
+    return Quality();
+}
+
 int Screen::width() {
     return App().screen.width;
 }

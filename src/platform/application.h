@@ -32,6 +32,25 @@ enum class ScreenOrientation {
     AutoRotation
 };
 
+enum class ShadowQuality { Disable, HardOnly, All };
+enum class ShadowResolution { Low, Medium, High, VeryHigh };
+enum class AnisotropicFiltering { Disable, Enable, ForceEnable };
+
+// Rendering quality as state: the headless host draws nothing, the game sets and reads it.
+struct QualityState {
+    ShadowQuality shadows = ShadowQuality::All;
+    ShadowResolution shadowResolution = ShadowResolution::Medium;
+    float shadowDistance = 40.0f;
+    int shadowCascades = 2;
+    int pixelLightCount = 2;
+    float lodBias = 1.0f;
+    int antiAliasing = 0;  // samples: 0, 2, 4 or 8
+    AnisotropicFiltering anisotropicFiltering = AnisotropicFiltering::Enable;
+    bool softParticles = false;
+    bool realtimeReflectionProbes = true;
+    int masterTextureLimit = 0;  // 0: full size textures, 1: half, ...
+};
+
 // Application-wide state that the facades below read and write.
 struct ApplicationState {
     std::string persistentDataPath;
@@ -40,6 +59,7 @@ struct ApplicationState {
     int targetFrameRate = -1;
     int vSyncCount = 1;
     int qualityLevel = 2;
+    QualityState quality;
     bool paused = false;
     bool focused = true;
     bool quitRequested = false;
@@ -73,6 +93,32 @@ class QualitySettings {
     static void SetVSyncCount(int count);
     static int GetQualityLevel();
     static void SetQualityLevel(int level);
+
+    static ShadowQuality shadows();
+    static void SetShadows(ShadowQuality value);
+    static ShadowResolution shadowResolution();
+    static void SetShadowResolution(ShadowResolution value);
+    static float shadowDistance();
+    static void SetShadowDistance(float value);
+    static int shadowCascades();
+    static void SetShadowCascades(int value);  // 1, 2 or 4
+    static int pixelLightCount();
+    static void SetPixelLightCount(int value);
+    static float lodBias();
+    static void SetLodBias(float value);
+    static int antiAliasing();
+    // Rounded down to 0, 2, 4 or 8 samples.
+    static void SetAntiAliasing(int samples);
+    static AnisotropicFiltering anisotropicFiltering();
+    static void SetAnisotropicFiltering(AnisotropicFiltering value);
+    static bool softParticles();
+    static void SetSoftParticles(bool value);
+    static bool realtimeReflectionProbes();
+    static void SetRealtimeReflectionProbes(bool value);
+    static int masterTextureLimit();
+    static void SetMasterTextureLimit(int value);
+    // Everything above at once.
+    static const QualityState& state();
 };
 
 class SleepTimeout {

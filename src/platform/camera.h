@@ -6,17 +6,64 @@
 #include "platform/assets.h"
 #include "platform/game_object.h"
 #include "platform/math.h"
+#include "platform/registry_slot.h"
 
 namespace engine {
 
+// A half-line: origin and unit direction.
+struct Ray {
+    Vector3 origin;
+    Vector3 direction = Vector3::forward;
+
+    Ray() = default;
+    Ray(const Vector3& origin_, const Vector3& direction_)
+        : origin(origin_), direction(direction_.normalized()) {}
+    Vector3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
+// A perspective camera looking down its transform's forward axis over the whole screen.
+// Viewport points run from (0, 0) at the bottom left to (1, 1) at the top right; screen points in
+// pixels the same way; z is the distance in front of the camera along its forward axis.
 class Camera : public Behaviour {
   public:
-    float fieldOfView = 60.0f;
+    Camera() = default;
+    Camera(const Camera&) = default;
+    ~Camera() override;
+
+    float fieldOfView = 60.0f;  // vertical, degrees
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.0f;
+    // Layers whose renderers this camera can see.
+    int cullingMask = ~0;
 
     // The first enabled camera tagged "MainCamera", in creation order.
     static Camera* main();
+
+    // Width over height: the screen's unless set (1 while the screen has no height).
+    float aspect() const;
+    void SetAspect(float value) { aspectOverride_ = value; }
+    void ResetAspect() { aspectOverride_ = 0.0f; }
+    int pixelWidth() const;
+    int pixelHeight() const;
+
+    Vector3 WorldToViewportPoint(const Vector3& world) const;
+    Vector3 WorldToScreenPoint(const Vector3& world) const;
+    Vector3 ViewportToWorldPoint(const Vector3& viewport) const;
+    Vector3 ScreenToWorldPoint(const Vector3& screen) const;
+    Vector3 ViewportToScreenPoint(const Vector3& viewport) const;
+    Vector3 ScreenToViewportPoint(const Vector3& screen) const;
+    // From the near plane through the pixel (z of the point is ignored).
+    Ray ScreenPointToRay(const Vector3& screen) const;
+    Ray ViewportPointToRay(const Vector3& viewport) const;
+
+  protected:
+    void NotifyEnabled() override;
+    void NotifyDisabled() override;
+
+  private:
+    friend class RenderingService;
+    float aspectOverride_ = 0.0f;
+    RegistrySlot slot_;
 };
 
 // A per-map placement of the follow camera.

@@ -8,6 +8,7 @@
 #include "platform/assets.h"
 #include "platform/game_object.h"
 #include "platform/math.h"
+#include "platform/registry_slot.h"
 
 namespace engine {
 
@@ -25,9 +26,15 @@ class Mesh : public Asset {
     int vertexCount = 0;
 };
 
-// Something drawn: materials and local bounds; the world bounds follow the transform.
+// Something drawn: materials and local bounds; the world bounds follow the transform. While
+// active and enabled it is on the rendering service's list, which tests it against the main
+// camera's view once a frame.
 class Renderer : public Behaviour {
   public:
+    Renderer() = default;
+    Renderer(const Renderer&) = default;
+    ~Renderer() override;
+
     std::vector<std::shared_ptr<Material>> materials;
     Bounds localBounds = Bounds(Vector3::zero, Vector3::one);
     int sortingOrder = 0;
@@ -37,8 +44,17 @@ class Renderer : public Behaviour {
     std::shared_ptr<Material> material() const {
         return materials.empty() ? nullptr : materials[0];
     }
-    // Set by the rendering service from the main camera's view.
+    // Set by the rendering service from the main camera's view, once a frame after LateUpdate;
+    // false while the renderer is disabled or its object inactive.
     bool isVisible = false;
+
+  protected:
+    void NotifyEnabled() override;
+    void NotifyDisabled() override;
+
+  private:
+    friend class RenderingService;
+    RegistrySlot slot_;
 };
 
 class MeshRenderer : public Renderer {

@@ -1,0 +1,167 @@
+#include "platform/rendering_service.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/camera.h"
+#include "platform/renderer.h"
+
+namespace engine {
+
+namespace {
+bool CreatedBefore(const Camera* a, const Camera* b) {
+    // Object creation order first (the order a scan of the scene meets them), then component.
+    if (a->transform()->sequence() != b->transform()->sequence())
+        return a->transform()->sequence() < b->transform()->sequence();
+    return a->sequence() < b->sequence();
+}
+
+bool CanHear(const Script* s) {
+    if (!s->awoken()) return false;
+    const GameObject* g = s->gameObject();
+    return g->activeInHierarchy() && !g->isMarkedForDestroy();
+}
+}  // namespace
+
+// ---------------------------------------------------------------- frustum
+
+Frustum Frustum::FromCamera(const Camera& camera) {
+    const Transform* t = camera.transform();
+    const Vector3 p = t->position();
+    const Quaternion q = t->rotation();
+    const Vector3 f = q * Vector3::forward;
+    const Vector3 r = q * Vector3::right;
+    const Vector3 u = q * Vector3::up;
+    const float tanV = std::tan(camera.fieldOfView * Mathf::Deg2Rad * 0.5f);
+    const float tanH = tanV * camera.aspect();
+
+    Frustum out;
+    auto set = [&](int i, const Vector3& n, float d) {
+        out.planes[i].normal = n;
+        out.planes[i].distance = d;
+    };
+    set(0, f, -Vector3::Dot(f, p) - camera.nearClipPlane);
+    set(1, -f, Vector3::Dot(f, p) + camera.farClipPlane);
+    // Side planes through the eye; their normals need not be unit length for the sign test.
+    const Vector3 left = r + f * tanH;
+    const Vector3 right = -r + f * tanH;
+    const Vector3 bottom = u + f * tanV;
+    const Vector3 top = -u + f * tanV;
+    set(2, left, -Vector3::Dot(left, p));
+    set(3, right, -Vector3::Dot(right, p));
+    set(4, bottom, -Vector3::Dot(bottom, p));
+    set(5, top, -Vector3::Dot(top, p));
+    return out;
+}
+
+bool Frustum::Intersects(const Bounds& box) const {
+    const Vector3 c = box.center;
+    const Vector3 e = box.extents;
+    for (const Plane& pl : planes) {
+        const Vector3 n = pl.normal;
+        const float reach = std::fabs(n.x) * e.x + std::fabs(n.y) * e.y + std::fabs(n.z) * e.z;
+        if (Vector3::Dot(n, c) + pl.distance + reach < 0.0f) return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- lists
+
+void RenderingService::Add(Renderer* r) {
+    if (r->slot_.registered()) return;
+    r->slot_.index = static_cast<int>(renderers_.size());
+    r->slot_.service = this;
+    r->isVisible = false;
+    if (!renderers_.empty() && r->sequence() < maxSequence_) unsorted_ = true;
+    maxSequence_ = std::max(maxSequence_, r->sequence());
+    renderers_.push_back(r);
+}
+
+void RenderingService::Remove(Renderer* r) {
+    const int i = r->slot_.index;
+    if (i < 0 || static_cast<std::size_t>(i) >= renderers_.size() || renderers_[i] != r) return;
+    renderers_[static_cast<std::size_t>(i)] = nullptr;
+    ++holes_;
+    if (r->isVisible && visible_ > 0) --visible_;
+    r->isVisible = false;
+    r->slot_.index = -1;
+    r->slot_.service = nullptr;
+}
+
+void RenderingService::Compact() {
+    if (holes_ == 0 && !unsorted_) return;
+    if (holes_ > 0) {
+        std::erase(renderers_, nullptr);
+        holes_ = 0;
+    }
+    if (unsorted_) {
+        std::sort(renderers_.begin(), renderers_.end(), [](const Renderer* a, const Renderer* b) {
+            return a->sequence() < b->sequence();
+        });
+        unsorted_ = false;
+    }
+    for (std::size_t i = 0; i < renderers_.size(); ++i)
+        renderers_[i]->slot_.index = static_cast<int>(i);
+}
+
+void RenderingService::AddCamera(Camera* c) {
+    if (c->slot_.registered()) return;
+    c->slot_.index = 0;
+    c->slot_.service = this;
+    cameras_.insert(std::upper_bound(cameras_.begin(), cameras_.end(), c, CreatedBefore), c);
+}
+
+void RenderingService::RemoveCamera(Camera* c) {
+    std::erase(cameras_, c);
+    c->slot_.index = -1;
+    c->slot_.service = nullptr;
+}
+
+Camera* RenderingService::MainCamera() const {
+    for (Camera* c : cameras_) {
+        if (c->CompareTag("MainCamera")) return c;
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- the frame's test
+
+void RenderingService::UpdateVisibility() {
+    Compact();
+    changes_.clear();
+    visible_ = 0;
+    const Camera* cam = MainCamera();
+    const Frustum frustum = cam ? Frustum::FromCamera(*cam) : Frustum{};
+    const unsigned mask = cam ? static_cast<unsigned>(cam->cullingMask) : 0u;
+    for (std::size_t i = 0; i < renderers_.size(); ++i) {
+        Renderer* r = renderers_[i];
+        const unsigned layerBit = 1u << (static_cast<unsigned>(r->gameObject()->layer()) & 31u);
+        const bool seen = cam && (mask & layerBit) && frustum.Intersects(r->bounds());
+        if (seen) ++visible_;
+        if (seen != r->isVisible) {
+            r->isVisible = seen;
+            changes_.push_back(i);
+        }
+    }
+    // Handlers may switch renderers or objects on and off: removed renderers leave holes and new
+    // ones go to the end, so the indices stay good until the next frame's compaction.
+    for (std::size_t i : changes_) {
+        Renderer* r = renderers_[i];
+        if (!r) continue;
+        const bool seen = r->isVisible;
+        GameObject* g = r->gameObject();
+        RefBase alive(g);
+        for (std::size_t k = 0; k < g->components().size(); ++k) {
+            auto* s = dynamic_cast<Script*>(g->components()[k].get());
+            if (!s || !CanHear(s)) continue;
+            if (seen) {
+                s->OnBecameVisible();
+            } else {
+                s->OnBecameInvisible();
+            }
+            if (!alive.raw() || renderers_[i] != r) break;
+        }
+    }
+}
+
+}  // namespace engine
