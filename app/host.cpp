@@ -17,9 +17,11 @@
 #include "content/content.h"
 #include "content/map_layout.h"
 #include "content/scenes.h"
+#include "core/animal_stats.h"
 #include "core/load_player.h"
 #include "core/player.h"
 #include "core/save_store.h"
+#include "items/items_report.h"
 #include "platform/animal/animal_controller.h"
 #include "platform/animal/stats.h"
 #include "platform/application.h"
@@ -28,6 +30,7 @@
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/prefs_backend.h"
+#include "platform/prefs_store.h"
 #include "platform/scene_manager.h"
 #include "platform/time.h"
 
@@ -219,6 +222,31 @@ nlohmann::json PlayerReport(const Options& o) {
     return j;
 }
 
+// Kills as the store counts them: the total and each species' own counter.
+nlohmann::json KillsReport() {
+    static constexpr std::string_view kPrefix = "Game_Kill_";
+    nlohmann::json bySpecies = nlohmann::json::object();
+    for (const std::string& key : engine::Engine::Current().prefs().Keys()) {
+        if (key.compare(0, kPrefix.size(), kPrefix) != 0 || key == "Game_Kill_All") continue;
+        bySpecies[key.substr(kPrefix.size())] = engine::Prefs::GetInt(key, 0);
+    }
+    nlohmann::json j;
+    j["total"] = game::SaveStore::KillEnemy();
+    j["bySpecies"] = bySpecies;
+    return j;
+}
+
+// Wild creatures out in the scene and alive, by species.
+nlohmann::json LivingReport() {
+    nlohmann::json alive = nlohmann::json::object();
+    for (game::AnimalStats* s : engine::FindObjectsOfType<game::AnimalStats>()) {
+        if (s->isPlayer || s->IsDead) continue;
+        int n = alive.value(s->CreatureName, 0);
+        alive[s->CreatureName] = n + 1;
+    }
+    return alive;
+}
+
 nlohmann::json Summary(const engine::Engine& e, const Options& o) {
     nlohmann::json store;
     store["coins"] = game::SaveStore::GetGameCoins();
@@ -232,6 +260,10 @@ nlohmann::json Summary(const engine::Engine& e, const Options& o) {
     j["gameSeconds"] = static_cast<double>(e.gameMicros()) / 1e6;
     j["store"] = store;
     j["player"] = PlayerReport(o);
+    j["kills"] = KillsReport();
+    j["alive"] = LivingReport();
+    j["graphicsTier"] = game::SaveStore::GameQuality();
+    j["items"] = game::ItemsReport();
     return j;
 }
 
@@ -251,6 +283,8 @@ void PrintSummary(const nlohmann::json& j) {
                   << p["thirst"].dump() << ", air " << p["air"].dump()
                   << (p["alive"].get<bool>() ? ", alive" : ", dead") << "\n";
     }
+    std::cout << "  kills " << j["kills"]["total"].dump() << " " << j["kills"]["bySpecies"].dump()
+              << ", alive " << j["alive"].dump() << "\n";
 }
 
 }  // namespace

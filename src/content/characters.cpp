@@ -2,6 +2,7 @@
 #include <string>
 
 #include "content/scenes.h"
+#include "core/animal_stats.h"
 #include "core/animal_types.h"
 #include "core/player.h"
 #include "core/player_survival_system.h"
@@ -157,6 +158,23 @@ void BuildCharacter(GameObject* root, const CharacterSpec& spec) {
     survival->healthID = StatIdAsset("Health");
     survival->airID = StatIdAsset("Air");
     player->survivalSystem = survival;
+
+    // After the Player, whose wake sets the health it reads. The controller's death and the
+    // Health stat's changes reach it; creatures' bites take the controller's own way, through
+    // the receiver to the Health stat.
+    auto* animalStats = root->AddComponent<game::AnimalStats>();
+    animalStats->isPlayer = true;
+    animalStats->AnimalStateType = game::AnimalStateType::Player;
+    animalStats->CreatureName = spec.className;
+    animalStats->isAnimal = !aquatic;
+    animalStats->mAnimal = animal;
+    animalStats->Stats = stats;
+    animalStats->animator = animator;
+    animalStats->rigid = body;
+    animalStats->bindControllerDeath = true;
+    animalStats->bindHealthChange = true;
+    auto* receiver = root->AddComponent<engine::DamageReceiver>();
+    receiver->animal = animal;
 
     GameObject* mesh = GameObject::Create("Body");
     mesh->transform()->SetParent(root->transform(), false);

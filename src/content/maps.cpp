@@ -1,6 +1,7 @@
 #include <memory>
 #include <string>
 
+#include "content/creatures.h"
 #include "content/item_content.h"
 #include "content/map_layout.h"
 #include "content/scenes.h"
@@ -73,6 +74,7 @@ void BuildMapScene(const MapLayout& m) {
     GameObject* skillBtn = GameObject::Create("SkillBtn");
 
     AddBuffManager();
+    BuildCreatureSystems(m, cameraObj, water);
 
     // Last, so every system it links already exists when it builds the player.
     auto* loader = GameObject::Create("LoadPlayer")->AddComponent<game::LoadPlayer>();
@@ -90,6 +92,7 @@ std::string MapSceneName(int mapId) {
 }
 
 void RegisterMaps() {
+    RegisterCreatures();
     for (const MapLayout* m : {&MapOne(), &MapTwo()}) {
         const std::string id = std::to_string(m->id);
         Resources::RegisterAsset("Maps/Map" + id + "/Terrain", [m] { return MakeTerrainData(*m); });

@@ -1,9 +1,15 @@
 #include "core/game_registry.h"
 
+#include "core/animal_stats.h"
+#include "creatures/runtime_quality_guard.h"
 #include "items/scriptable_game_item.h"
 
 namespace game {
 void RegisterGameAssetTypes() {
     RegisterItemAssetTypes();
+    // The run's hooks into the engine: creature hits from attack triggers, and the frame-rate
+    // guard once the first scene has loaded.
+    InstallAnimalStatsHooks();
+    RuntimeQualityGuard::InstallStartupHook();
 }
 }  // namespace game

@@ -5,6 +5,7 @@
 #include "core/load_player.h"
 #include "core/player_survival_system.h"
 #include "core/save_store.h"
+#include "creatures/spawn_manager.h"
 #include "platform/animal/animal_controller.h"
 #include "platform/animal/effect_manager.h"
 #include "platform/animal/stats.h"
@@ -151,9 +152,10 @@ void Player::AddLevel() {
     UpdatePlayerAttribute();
     if (PlayerSurvivalSystem* s = survivalSystem.get()) s->RefreshBaseValues();
     UpdateMainUI();
-    // TODO(creatures): SpawnManager::SpawnEffect("Effect/LevelUpEffect") at the player and
-    // SpawnManager::SpawnTipsEffect("LevelUp").
+    SpawnManager* spawner = SpawnManager::Instance.get();
+    if (spawner) spawner->SpawnEffect("Effect/LevelUpEffect", transform()->position());
     if (AudioManager* audio = AudioManager::main.get()) audio->PlaySound("LevelUp");
+    if (spawner) spawner->SpawnTipsEffect("LevelUp");
     // TODO(progression): AchievementSystem::OnLevelUp(CurrentLevel).
 }
 

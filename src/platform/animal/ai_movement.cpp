@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/animal/animal_controller.h"
+#include "platform/navigation.h"
 #include "platform/random.h"
 #include "platform/time.h"
 
@@ -32,6 +33,7 @@ void AIMovement::Start() {
 void AIMovement::SetTarget(Transform* newTarget, bool move) {
     target = newTarget;
     stoppingDistance = defaultStopDistance;
+    InvalidatePath();
     hasGoal_ = newTarget != nullptr;
     wanderPoint_ = false;
     arrived_ = false;
@@ -55,6 +57,7 @@ void AIMovement::SetDestination(const Vector3& point, bool move) {
     target = nullptr;
     wanderPoint_ = false;
     destination_ = point;
+    InvalidatePath();
     hasGoal_ = true;
     arrived_ = false;
     if (move) moving_ = true;
@@ -93,8 +96,31 @@ float AIMovement::RemainingDistance() const {
     return Flat(a->transform()->position(), Goal());
 }
 
-Vector3 AIMovement::NextPathPoint(const Vector3& /*from*/, const Vector3& to) const {
-    return to;
+Vector3 AIMovement::NextPathPoint(const Vector3& from, const Vector3& to) const {
+    PathCache& p = path_;
+    if (!useNavMesh || !NavMesh::HasNavMesh()) {
+        p.corners.clear();
+        return to;
+    }
+    const float now = Time::time();
+    const bool stale = p.time < 0.0f || now - p.time >= repathInterval ||
+                       Flat(p.goal, to) > repathDistance || p.generation != NavMesh::Generation();
+    if (stale) {
+        p.time = now;
+        p.goal = to;
+        p.generation = NavMesh::Generation();
+        p.next = 1;
+        NavMeshPath found;
+        if (NavMesh::CalculatePath(from, to, areaMask, found))
+            p.corners = std::move(found.corners);
+        else
+            p.corners.clear();
+    }
+    // Off the mesh, or past the end of a path that stops short: straight on.
+    while (p.next < p.corners.size() && Flat(from, p.corners[p.next]) < cornerDistance)
+        ++p.next;
+    if (p.next >= p.corners.size()) return to;
+    return p.corners[p.next];
 }
 
 void AIMovement::Arrive() {
