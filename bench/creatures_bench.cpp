@@ -33,8 +33,9 @@ class MapScene {
         engine::Prefs::SetInt("CurrentPlayer", 0);
         game::SaveStore::SelectedSceneID = 1;
         engine::SceneManager::LoadScene(content::MapSceneName(1));
-        // The first refill comes after 15 s; its routines after a few more.
-        engine_.RunFor(22.0, kFrame);
+        // The first refill comes after 15 s; its routines come out half a second apart, and
+        // the second refill tops up what the cull took meanwhile.
+        engine_.RunFor(45.0, kFrame);
     }
     game::SpawnManager& spawner() { return *game::SpawnManager::Instance; }
     engine::Engine& engine() { return engine_; }
@@ -80,13 +81,7 @@ void BM_CreatureSceneFrame(benchmark::State& state) {
         static_cast<double>(creatures),
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_CreatureSceneFrame)
-    ->Arg(1)
-    ->Arg(10)
-    ->Arg(30)
-    ->Arg(60)
-    ->Arg(100)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CreatureSceneFrame)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 // 10,000 placement attempts of a land species (one downward ray each, the spawner's own rule)
 // beside the same rays straight on the collision library; "ratio" is ours over the library's.

@@ -4,6 +4,7 @@
 
 #include "core/player.h"
 #include "core/save_store.h"
+#include "creatures/spawn_manager.h"
 #include "platform/animal/animal_controller.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
@@ -82,7 +83,9 @@ void LoadPlayer::ReloadPlayer() {
 
     if (auto* sky = skySystem.get()) sky->player = animal->transform();
     if (auto* hud = hudNavigationSystem.get()) hud->PlayerController = animal->transform();
-    // TODO(creatures): SpawnManager::Instance player node = the new animal.
+    game::SpawnManager* spawner = spawnManager.get();
+    if (!spawner) spawner = SpawnManager::Instance.get();
+    if (spawner) spawner->PlayerTrans = animal->transform();
     // TODO(core): UISkillList::ResetPlayerSkill on UISkillSet.
     // TODO(progression): add the carried quests to the new animal's quest journal.
 

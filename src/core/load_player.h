@@ -14,6 +14,8 @@ class FreeLookCamera;
 
 namespace game {
 
+class SpawnManager;
+
 // Builds the player's animal when a game scene starts: template, place, scale, camera state, links
 // of the scene systems to the new animal, skin and control layout.
 class LoadPlayer : public engine::Script {
@@ -22,8 +24,7 @@ class LoadPlayer : public engine::Script {
 
     engine::Ref<engine::SkySystem> skySystem;
     engine::Ref<engine::HudNavigationSystem> hudNavigationSystem;
-    // TODO(creatures): SpawnManager spawnManager; the spawner's player node is linked when it
-    // exists.
+    engine::Ref<SpawnManager> spawnManager;
     // TODO(core): UISkillList UISkillSet; rebuilt with UISkillList::ResetPlayerSkill.
     engine::Ref<engine::GameObject> animalCtrl;
     engine::Ref<engine::GameObject> SkillBtn;

@@ -1,5 +1,7 @@
 #include "core/save_store.h"
 
+#include "platform/ui/event_system.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <charconv>
@@ -130,7 +132,8 @@ int SaveStore::DefaultSpeed() {
 }
 
 bool SaveStore::IsMouseOveUGUI() {
-    const bool overUi = false;  // TODO(platform): pointer over UI
+    const engine::EventSystem* events = engine::EventSystem::current();
+    const bool overUi = events && events->IsPointerOverGameObject();
     return overUi || engine::Time::time() - MoreCloseTime.get() < 0.5f;
 }
 

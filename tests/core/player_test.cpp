@@ -8,13 +8,16 @@
 #include "core/player.h"
 #include "core/player_survival_system.h"
 #include "core/save_store.h"
+#include "creatures/spawn_manager.h"
 #include "engine_fixture.h"
 #include "platform/analytics.h"
 #include "platform/animal/animal_controller.h"
 #include "platform/animal/stats.h"
+#include "platform/camera.h"
 #include "platform/prefs.h"
 #include "platform/resources.h"
 #include "platform/scene_manager.h"
+#include "platform/world_links.h"
 
 using game::Player;
 using game::SaveStore;
@@ -160,6 +163,15 @@ TEST_F(PlayerTest, ControlLayoutFollowsTheAnimalType) {
     loader->animalCtrl = small;
     loader->SetControllerUI(game::AnimalType::Aquatic);
     EXPECT_FALSE(small->transform()->GetChild(0)->gameObject()->activeSelf());
+}
+
+TEST_F(PlayerTest, SceneSystemsFollowTheNewPlayer) {
+    Player* p = Spawn();
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(game::SpawnManager::Instance.get(), nullptr);
+    EXPECT_EQ(game::SpawnManager::Instance->PlayerTrans.get(), p->transform());
+    EXPECT_EQ(engine::FindObjectOfType<engine::SkySystem>()->player.get(), p->transform());
+    EXPECT_EQ(engine::FindObjectOfType<engine::FreeLookCamera>()->target.get(), p->transform());
 }
 
 TEST_F(PlayerTest, MissingCharacterFallsBackToTheFirst) {
