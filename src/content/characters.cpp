@@ -86,10 +86,10 @@ struct CharacterSpec {
     float bodyLength;
 };
 
-void BuildCharacter(GameObject* root, const CharacterSpec& spec) {
+void BuildCharacter(GameObject* root, const CharacterSpec& kind) {
     root->SetTag("Player");
     root->SetLayer(engine::LayerMask::NameToLayer("Animal"));
-    const bool aquatic = spec.type == game::AnimalType::Aquatic;
+    const bool aquatic = kind.type == game::AnimalType::Aquatic;
 
     // The controller comes first so it wakes before the Player that configures it.
     auto* animal = root->AddComponent<engine::AnimalController>();
@@ -124,7 +124,7 @@ void BuildCharacter(GameObject* root, const CharacterSpec& spec) {
     auto* capsule = root->AddComponent<engine::CapsuleCollider>();
     capsule->direction = 2;
     capsule->radius = 0.45f;
-    capsule->height = spec.bodyLength;
+    capsule->height = kind.bodyLength;
     capsule->center = engine::Vector3(0.0f, 0.5f, 0.0f);
 
     auto* animator = root->AddComponent<engine::Animator>();
@@ -140,16 +140,16 @@ void BuildCharacter(GameObject* root, const CharacterSpec& spec) {
     steps->animal = animal;
 
     auto* player = root->AddComponent<game::Player>();
-    player->className = spec.className;
-    player->animalType = spec.type;
+    player->className = kind.className;
+    player->animalType = kind.type;
     player->mAnimal = animal;
     player->mStats = stats;
     player->rigid = body;
     player->effectManager = effects;
     player->attackVar =
-        Resources::Load<engine::FloatVar>("Vars/Animal" + std::to_string(spec.index) + "Attack");
+        Resources::Load<engine::FloatVar>("Vars/Animal" + std::to_string(kind.index) + "Attack");
     player->doubleAttackVar = Resources::Load<engine::FloatVar>(
-        "Vars/Animal" + std::to_string(spec.index) + "DoubleAttack");
+        "Vars/Animal" + std::to_string(kind.index) + "DoubleAttack");
     player->CanJump = !aquatic;
 
     auto* survival = root->AddComponent<game::PlayerSurvivalSystem>();
@@ -165,7 +165,7 @@ void BuildCharacter(GameObject* root, const CharacterSpec& spec) {
     auto* animalStats = root->AddComponent<game::AnimalStats>();
     animalStats->isPlayer = true;
     animalStats->AnimalStateType = game::AnimalStateType::Player;
-    animalStats->CreatureName = spec.className;
+    animalStats->CreatureName = kind.className;
     animalStats->isAnimal = !aquatic;
     animalStats->mAnimal = animal;
     animalStats->Stats = stats;
@@ -179,15 +179,15 @@ void BuildCharacter(GameObject* root, const CharacterSpec& spec) {
     GameObject* mesh = GameObject::Create("Body");
     mesh->transform()->SetParent(root->transform(), false);
     auto* skin = mesh->AddComponent<engine::SkinnedMeshRenderer>();
-    skin->sharedMesh = Resources::Load<engine::Mesh>("Meshes/Animal" + std::to_string(spec.index));
+    skin->sharedMesh = Resources::Load<engine::Mesh>("Meshes/Animal" + std::to_string(kind.index));
     skin->localBounds =
-        engine::Bounds(engine::Vector3(0, 0.5f, 0), engine::Vector3(0.9f, 1.0f, spec.bodyLength));
+        engine::Bounds(engine::Vector3(0, 0.5f, 0), engine::Vector3(0.9f, 1.0f, kind.bodyLength));
     skin->materials = {Resources::Load<engine::Material>("Materials/AnimalBody")};
     player->playerSkin = skin;
 
     GameObject* jaw = GameObject::Create("AttackTrigger");
     jaw->transform()->SetParent(root->transform(), false);
-    jaw->transform()->SetLocalPosition(engine::Vector3(0.0f, 0.6f, spec.bodyLength * 0.5f + 0.4f));
+    jaw->transform()->SetLocalPosition(engine::Vector3(0.0f, 0.6f, kind.bodyLength * 0.5f + 0.4f));
     jaw->SetLayer(engine::LayerMask::NameToLayer("Animal"));
     auto* jawCollider = jaw->AddComponent<engine::SphereCollider>();
     jawCollider->isTrigger = true;
@@ -206,10 +206,10 @@ void RegisterCharacters() {
     AddStatId("Air", 4);
     auto material = std::make_shared<engine::Material>();
     Resources::Add("Materials/AnimalBody", material);
-    const CharacterSpec specs[] = {{0, "Wolf", game::AnimalType::Land, 1.6f},
+    const CharacterSpec kinds[] = {{0, "Wolf", game::AnimalType::Land, 1.6f},
                                    {1, "Dolphin", game::AnimalType::Aquatic, 2.2f}};
-    for (const CharacterSpec& spec : specs) {
-        const std::string i = std::to_string(spec.index);
+    for (const CharacterSpec& kind : kinds) {
+        const std::string i = std::to_string(kind.index);
         auto mesh = std::make_shared<engine::Mesh>();
         mesh->vertexCount = 4096;
         Resources::Add("Meshes/Animal" + i, mesh);
@@ -217,7 +217,7 @@ void RegisterCharacters() {
         Resources::Add("Vars/Animal" + i + "Attack", std::make_shared<engine::FloatVar>());
         Resources::Add("Vars/Animal" + i + "DoubleAttack", std::make_shared<engine::FloatVar>());
         Resources::RegisterTemplate("GameScene/Animal" + i,
-                                    [spec](GameObject* root) { BuildCharacter(root, spec); });
+                                    [kind](GameObject* root) { BuildCharacter(root, kind); });
     }
 }
 
