@@ -151,59 +151,19 @@ float XTweenAlpha::Current() const {
     return g.empty() ? 1.0f : g.front()->color.a;
 }
 
-void XTweenAlpha::SetValue() {
-    value = Current();
-    startValue = from;
-    endValue = to;
-}
-
-void XTweenAlpha::ChangeValue(float factor) {
-    value = startValue + (endValue - startValue) * factor;
-    ObjectType();
-}
-
 void XTweenAlpha::ObjectType() {
     for (engine::Graphic* g : Graphics(gameObject(), includeChildren))
         g->color.a = value;
 }
 
-void XTweenAlpha::SetStartValue() {
-    startValue = Current();
-    endValue = to;
-}
-
-void XTweenAlpha::SetEndValue() {
-    startValue = from;
-    endValue = Current();
-}
-
-void XTweenColor::SetValue() {
+Color XTweenColor::Current() const {
     const auto g = Graphics(gameObject(), includeChildren);
-    value = g.empty() ? Color::white : g.front()->color;
-    startValue = from;
-    endValue = to;
-}
-
-void XTweenColor::ChangeValue(float factor) {
-    value = Color::LerpUnclamped(startValue, endValue, factor);
-    ObjectType();
+    return g.empty() ? Color::white : g.front()->color;
 }
 
 void XTweenColor::ObjectType() {
     for (engine::Graphic* g : Graphics(gameObject(), includeChildren))
         g->color = value;
-}
-
-void XTweenColor::SetStartValue() {
-    const auto g = Graphics(gameObject(), includeChildren);
-    startValue = g.empty() ? Color::white : g.front()->color;
-    endValue = to;
-}
-
-void XTweenColor::SetEndValue() {
-    const auto g = Graphics(gameObject(), includeChildren);
-    startValue = from;
-    endValue = g.empty() ? Color::white : g.front()->color;
 }
 
 void XTweenBlink::SetValue() {
@@ -262,11 +222,6 @@ void XTweenPosition::SetValue() {
     endValue = relativeToObject ? value + to : to;
 }
 
-void XTweenPosition::ChangeValue(float factor) {
-    value = Vector3::LerpUnclamped(startValue, endValue, factor);
-    ObjectType();
-}
-
 void XTweenPosition::ObjectType() {
     if (auto* box = GetComponent<engine::RectTransform>()) {
         box->SetAnchoredPosition(Vector2(value.x, value.y));
@@ -275,64 +230,20 @@ void XTweenPosition::ObjectType() {
     }
 }
 
-void XTweenPosition::SetStartValue() {
-    startValue = Current();
-    endValue = to;
-}
-
-void XTweenPosition::SetEndValue() {
-    startValue = from;
-    endValue = Current();
-}
-
-void XTweenRotation::SetValue() {
-    value = transform()->localEulerAngles();
-    startValue = from;
-    endValue = to;
-}
-
-void XTweenRotation::ChangeValue(float factor) {
-    value = Vector3::LerpUnclamped(startValue, endValue, factor);
-    ObjectType();
+Vector3 XTweenRotation::Current() const {
+    return transform()->localEulerAngles();
 }
 
 void XTweenRotation::ObjectType() {
     transform()->SetLocalEulerAngles(value);
 }
 
-void XTweenRotation::SetStartValue() {
-    startValue = transform()->localEulerAngles();
-    endValue = to;
-}
-
-void XTweenRotation::SetEndValue() {
-    startValue = from;
-    endValue = transform()->localEulerAngles();
-}
-
-void XTweenScale::SetValue() {
-    value = transform()->localScale();
-    startValue = from;
-    endValue = to;
-}
-
-void XTweenScale::ChangeValue(float factor) {
-    value = Vector3::LerpUnclamped(startValue, endValue, factor);
-    ObjectType();
+Vector3 XTweenScale::Current() const {
+    return transform()->localScale();
 }
 
 void XTweenScale::ObjectType() {
     transform()->SetLocalScale(value);
-}
-
-void XTweenScale::SetStartValue() {
-    startValue = transform()->localScale();
-    endValue = to;
-}
-
-void XTweenScale::SetEndValue() {
-    startValue = from;
-    endValue = transform()->localScale();
 }
 
 namespace {
@@ -342,45 +253,17 @@ Vector2 SizeOf(const engine::Component& c) {
 }
 }  // namespace
 
-void XTweenSize::SetValue() {
-    value = SizeOf(*this);
-    startValue = from;
-    endValue = to;
-}
-
-void XTweenSize::ChangeValue(float factor) {
-    value = Vector2::LerpUnclamped(startValue, endValue, factor);
-    ObjectType();
+Vector2 XTweenSize::Current() const {
+    return SizeOf(*this);
 }
 
 void XTweenSize::ObjectType() {
     if (auto* box = GetComponent<engine::RectTransform>()) box->SetSizeDelta(value);
 }
 
-void XTweenSize::SetStartValue() {
-    startValue = SizeOf(*this);
-    endValue = to;
-}
-
-void XTweenSize::SetEndValue() {
-    startValue = from;
-    endValue = SizeOf(*this);
-}
-
 float XTweenSide::Current() const {
     const Vector2 s = SizeOf(*this);
     return axis_ == 0 ? s.x : s.y;
-}
-
-void XTweenSide::SetValue() {
-    value = Current();
-    startValue = from;
-    endValue = to;
-}
-
-void XTweenSide::ChangeValue(float factor) {
-    value = startValue + (endValue - startValue) * factor;
-    ObjectType();
 }
 
 void XTweenSide::ObjectType() {
@@ -389,16 +272,6 @@ void XTweenSide::ObjectType() {
     Vector2 s = box->sizeDelta();
     (axis_ == 0 ? s.x : s.y) = value;
     box->SetSizeDelta(s);
-}
-
-void XTweenSide::SetStartValue() {
-    startValue = Current();
-    endValue = to;
-}
-
-void XTweenSide::SetEndValue() {
-    startValue = from;
-    endValue = Current();
 }
 
 // ---------------------------------------------------------------- camera
@@ -415,29 +288,8 @@ float XTweenFOV::Current() const {
     return cam ? cam->fieldOfView : value;
 }
 
-void XTweenFOV::SetValue() {
-    value = Current();
-    startValue = from;
-    endValue = to;
-}
-
-void XTweenFOV::ChangeValue(float factor) {
-    value = startValue + (endValue - startValue) * factor;
-    ObjectType();
-}
-
 void XTweenFOV::ObjectType() {
     if (auto* cam = GetComponent<engine::Camera>()) cam->fieldOfView = value;
-}
-
-void XTweenFOV::SetStartValue() {
-    startValue = Current();
-    endValue = to;
-}
-
-void XTweenFOV::SetEndValue() {
-    startValue = from;
-    endValue = Current();
 }
 
 }  // namespace game

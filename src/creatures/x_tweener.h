@@ -73,42 +73,82 @@ class XTweener : public engine::Script {
     bool capturedOnEnable_ = false;
 };
 
+inline float TweenLerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+inline engine::Vector2 TweenLerp(const engine::Vector2& a, const engine::Vector2& b, float t) {
+    return engine::Vector2::LerpUnclamped(a, b, t);
+}
+inline engine::Vector3 TweenLerp(const engine::Vector3& a, const engine::Vector3& b, float t) {
+    return engine::Vector3::LerpUnclamped(a, b, t);
+}
+inline engine::Color TweenLerp(const engine::Color& a, const engine::Color& b, float t) {
+    return engine::Color::LerpUnclamped(a, b, t);
+}
+
+// A tween of one value of type T: each kind says how to read and write its property.
+template <class T>
+class XTweenValue : public XTweener {
+  public:
+    T from;
+    T to;
+    T startValue;
+    T endValue;
+    T value;
+
+    void SetValue() override {
+        value = Current();
+        startValue = from;
+        endValue = to;
+    }
+    void ChangeValue(float factor) override {
+        value = TweenLerp(startValue, endValue, factor);
+        ObjectType();
+    }
+    void SetStartValue() override {
+        startValue = Current();
+        endValue = to;
+    }
+    void SetEndValue() override {
+        startValue = from;
+        endValue = Current();
+    }
+
+  protected:
+    XTweenValue(T f, T t, T start, T end, T v)
+        : from(f), to(t), startValue(start), endValue(end), value(v) {}
+    XTweenValue(const XTweenValue&) = default;
+    // The property as it is now.
+    virtual T Current() const = 0;
+};
+
 // Alpha of the object's image, raw image or text (the first found; with includeChildren every
 // child graphic of that kind).
-class XTweenAlpha : public XTweener {
+class XTweenAlpha : public XTweenValue<float> {
   public:
-    float from = 0.0f;
-    float to = 1.0f;
+    XTweenAlpha() : XTweenValue(0.0f, 1.0f, 0.0f, 1.0f, 1.0f) {}
+    XTweenAlpha(const XTweenAlpha&) = default;
     bool includeChildren = false;
-    float startValue = 0.0f;
-    float endValue = 1.0f;
-    float value = 1.0f;
 
-    void SetValue() override;
-    void ChangeValue(float factor) override;
     void ObjectType() override;
-    void SetStartValue() override;
-    void SetEndValue() override;
 
-  private:
-    float Current() const;
+  protected:
+    float Current() const override;
 };
 
 // Colour of the same graphics as XTweenAlpha.
-class XTweenColor : public XTweener {
+class XTweenColor : public XTweenValue<engine::Color> {
   public:
-    engine::Color from = engine::Color::white;
-    engine::Color to = engine::Color::white;
+    XTweenColor()
+        : XTweenValue(engine::Color::white, engine::Color::white, engine::Color::white,
+                      engine::Color::white, engine::Color::white) {}
+    XTweenColor(const XTweenColor&) = default;
     bool includeChildren = false;
-    engine::Color startValue = engine::Color::white;
-    engine::Color endValue = engine::Color::white;
-    engine::Color value = engine::Color::white;
 
-    void SetValue() override;
-    void ChangeValue(float factor) override;
     void ObjectType() override;
-    void SetStartValue() override;
-    void SetEndValue() override;
+
+  protected:
+    engine::Color Current() const override;
 };
 
 // Switches the same graphics on for `from` seconds and off for `to` seconds, `count` times
@@ -135,94 +175,68 @@ class XTweenBlink : public XTweener {
 };
 
 // Anchored position of the element (x, y); the local position of an object without a box.
-class XTweenPosition : public XTweener {
+class XTweenPosition : public XTweenValue<engine::Vector3> {
   public:
-    engine::Vector3 from;
-    engine::Vector3 to;
+    XTweenPosition() : XTweenValue({}, {}, {}, {}, {}) {}
+    XTweenPosition(const XTweenPosition&) = default;
     bool relativeToObject = false;  // from and to are offsets from the position when captured
-    engine::Vector3 startValue;
-    engine::Vector3 endValue;
-    engine::Vector3 value;
 
     void SetValue() override;
-    void ChangeValue(float factor) override;
     void ObjectType() override;
-    void SetStartValue() override;
-    void SetEndValue() override;
 
-  private:
-    engine::Vector3 Current() const;
+  protected:
+    engine::Vector3 Current() const override;
 };
 
 // Local rotation angles of the node.
-class XTweenRotation : public XTweener {
+class XTweenRotation : public XTweenValue<engine::Vector3> {
   public:
-    engine::Vector3 from;
-    engine::Vector3 to;
-    engine::Vector3 startValue;
-    engine::Vector3 endValue;
-    engine::Vector3 value;
+    XTweenRotation() : XTweenValue({}, {}, {}, {}, {}) {}
+    XTweenRotation(const XTweenRotation&) = default;
 
-    void SetValue() override;
-    void ChangeValue(float factor) override;
     void ObjectType() override;
-    void SetStartValue() override;
-    void SetEndValue() override;
+
+  protected:
+    engine::Vector3 Current() const override;
 };
 
 // Local scale of the node.
-class XTweenScale : public XTweener {
+class XTweenScale : public XTweenValue<engine::Vector3> {
   public:
-    engine::Vector3 from = engine::Vector3::one;
-    engine::Vector3 to = engine::Vector3::one;
-    engine::Vector3 startValue = engine::Vector3::one;
-    engine::Vector3 endValue = engine::Vector3::one;
-    engine::Vector3 value = engine::Vector3::one;
+    XTweenScale()
+        : XTweenValue(engine::Vector3::one, engine::Vector3::one, engine::Vector3::one,
+                      engine::Vector3::one, engine::Vector3::one) {}
+    XTweenScale(const XTweenScale&) = default;
 
-    void SetValue() override;
-    void ChangeValue(float factor) override;
     void ObjectType() override;
-    void SetStartValue() override;
-    void SetEndValue() override;
+
+  protected:
+    engine::Vector3 Current() const override;
 };
 
 // Size of the element's box, both sides.
-class XTweenSize : public XTweener {
+class XTweenSize : public XTweenValue<engine::Vector2> {
   public:
-    engine::Vector2 from;
-    engine::Vector2 to;
-    engine::Vector2 startValue;
-    engine::Vector2 endValue;
-    engine::Vector2 value;
+    XTweenSize() : XTweenValue({}, {}, {}, {}, {}) {}
+    XTweenSize(const XTweenSize&) = default;
 
-    void SetValue() override;
-    void ChangeValue(float factor) override;
     void ObjectType() override;
-    void SetStartValue() override;
-    void SetEndValue() override;
+
+  protected:
+    engine::Vector2 Current() const override;
 };
 
 // Width (axis 0) or height (axis 1) of the element's box.
-class XTweenSide : public XTweener {
+class XTweenSide : public XTweenValue<float> {
   public:
-    float from = 0.0f;
-    float to = 0.0f;
-    float startValue = 0.0f;
-    float endValue = 0.0f;
-    float value = 0.0f;
-
-    void SetValue() override;
-    void ChangeValue(float factor) override;
     void ObjectType() override;
-    void SetStartValue() override;
-    void SetEndValue() override;
 
   protected:
-    explicit XTweenSide(int axis) : axis_(axis) {}
+    explicit XTweenSide(int axis) : XTweenValue(0.0f, 0.0f, 0.0f, 0.0f, 0.0f), axis_(axis) {}
     XTweenSide(const XTweenSide&) = default;
+    float Current() const override;
 
   private:
-    float Current() const;
     int axis_;
 };
 
@@ -239,23 +253,16 @@ class XTweenHeight : public XTweenSide {
 };
 
 // Field of view of the object's camera.
-class XTweenFOV : public XTweener {
+class XTweenFOV : public XTweenValue<float> {
   public:
-    float from = 60.0f;
-    float to = 60.0f;
-    float startValue = 60.0f;
-    float endValue = 60.0f;
-    float value = 60.0f;
+    XTweenFOV() : XTweenValue(60.0f, 60.0f, 60.0f, 60.0f, 60.0f) {}
+    XTweenFOV(const XTweenFOV&) = default;
 
     void Awake() override;
-    void SetValue() override;
-    void ChangeValue(float factor) override;
     void ObjectType() override;
-    void SetStartValue() override;
-    void SetEndValue() override;
 
-  private:
-    float Current() const;
+  protected:
+    float Current() const override;
 };
 
 }  // namespace game
