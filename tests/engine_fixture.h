@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -38,6 +41,26 @@ class EngineTest : public ::testing::Test {
         std::make_shared<engine::MemoryPrefsBackend>();
     std::unique_ptr<engine::Engine> engine_;
     engine::LogCapture log_;
+};
+
+// A fresh engine whose resource root is an empty temporary folder that the test writes into.
+class ResourceFolderTest : public EngineTest {
+  protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        root_ = std::filesystem::temp_directory_path() /
+                ("animal-res-" + std::string(info->test_suite_name()) + "-" + info->name());
+        std::filesystem::remove_all(root_);
+        engine::EngineOptions o;
+        o.resourceRoot = root_.string();
+        Reset(std::move(o));
+    }
+    void TearDown() override { std::filesystem::remove_all(root_); }
+    void Write(const std::string& rel, const std::string& text) {
+        std::filesystem::create_directories((root_ / rel).parent_path());
+        std::ofstream(root_ / rel) << text;
+    }
+    std::filesystem::path root_;
 };
 
 }  // namespace testing_support

@@ -214,24 +214,7 @@ TEST_F(LocalizationTest, LabelParametersAndMissingText) {
 }
 
 // Source files under a resource folder of the test's own.
-class LocalizationFilesTest : public testing_support::EngineTest {
-  protected:
-    void SetUp() override {
-        root_ = fs::temp_directory_path() /
-                ("animal-lang-" +
-                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(root_);
-        EngineOptions o;
-        o.resourceRoot = root_.string();
-        Reset(std::move(o));
-    }
-    void TearDown() override { fs::remove_all(root_); }
-    void Write(const std::string& rel, const std::string& text) {
-        fs::create_directories((root_ / rel).parent_path());
-        std::ofstream(root_ / rel) << text;
-    }
-    fs::path root_;
-};
+class LocalizationFilesTest : public testing_support::ResourceFolderTest {};
 
 TEST_F(LocalizationFilesTest, MalformedSourcesAreSkippedWithTheirReason) {
     const std::string langs =

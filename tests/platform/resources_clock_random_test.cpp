@@ -13,24 +13,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class ResourcesTest : public testing_support::EngineTest {
-  protected:
-    void SetUp() override {
-        root_ = fs::temp_directory_path() /
-                ("animal-res-" +
-                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(root_);
-        engine::EngineOptions o;
-        o.resourceRoot = root_.string();
-        Reset(std::move(o));
-    }
-    void TearDown() override { fs::remove_all(root_); }
-    void Write(const std::string& rel, const std::string& text) {
-        fs::create_directories((root_ / rel).parent_path());
-        std::ofstream(root_ / rel) << text;
-    }
-    fs::path root_;
-};
+class ResourcesTest : public testing_support::ResourceFolderTest {};
 
 TEST_F(ResourcesTest, TypedJsonAssetsTextAndFolders) {
     Write("Vars/Health.json", R"({"type":"IntVar","value":120})");
