@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "autopilot_crafting.h"
+#include "autopilot_pickups.h"
+#include "autopilot_skills.h"
 #include "core/animal_stats.h"
 #include "core/player.h"
 #include "platform/animal/animal_controller.h"
@@ -144,7 +147,10 @@ void Autopilot::Tick() {
     engine::AnimalController* animal = player->mAnimal.get();
     if (!animal || animal->IsDead()) return;
     const engine::Vector3 pos = player->transform()->position();
-    if (!Hunt(pos, animal->canDive)) Roam(pos, animal->InWater());
+    // Coins and items lying near it come before the hunt.
+    if (!SeekPickups(pos, *animal) && !Hunt(pos, animal->canDive)) Roam(pos, animal->InWater());
+    TickSkills(prey_.get());
+    CraftWhenPossible();
     lastPos_ = pos;
 }
 

@@ -21,7 +21,9 @@
 #include "core/load_player.h"
 #include "core/player.h"
 #include "core/save_store.h"
+#include "core/skills/skills_report.h"
 #include "items/items_report.h"
+#include "packs/packs_report.h"
 #include "platform/animal/animal_controller.h"
 #include "platform/animal/stats.h"
 #include "platform/application.h"
@@ -264,6 +266,8 @@ nlohmann::json Summary(const engine::Engine& e, const Options& o) {
     j["alive"] = LivingReport();
     j["graphicsTier"] = game::SaveStore::GameQuality();
     j["items"] = game::ItemsReport();
+    j["skills"] = game::SkillsReport::Summary();
+    j["packs"] = game::PacksReport();
     return j;
 }
 

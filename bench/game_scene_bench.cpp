@@ -7,6 +7,7 @@
 #include "platform/animal/animal_controller.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/navigation.h"
 #include "platform/prefs.h"
 #include "platform/scene_manager.h"
 
@@ -28,15 +29,24 @@ void BM_GameSceneFrame(benchmark::State& state) {
     auto* animal = game::Player::Instance->mAnimal.get();
     animal->SetInputAxis(engine::Vector3(0.3f, 0, 1));
     const engine::Vector3 start = animal->transform()->position();
-    for (auto _ : state) e.Step(16667);
+    for (auto _ : state)
+        e.Step(16667);
     state.counters["metres"] = (animal->transform()->position() - start).magnitude();
 }
 BENCHMARK(BM_GameSceneFrame)->Unit(benchmark::kMicrosecond);
 
-// The whole way from the boot scene into a map's game scene, frames included.
+// The whole way from the boot scene into a map's game scene, frames included. Arg 1: the map's
+// navigation mesh is built every time, as in a fresh process; arg 0: it comes from the process's
+// shared meshes, as when the map is entered again.
 void BM_BootToGameScene(benchmark::State& state) {
     engine::Debug::SetConsoleLevel(engine::LogLevel::Off);
+    const bool coldMesh = state.range(0) != 0;
     for (auto _ : state) {
+        if (coldMesh) {
+            state.PauseTiming();
+            engine::NavMeshData::ClearShared();
+            state.ResumeTiming();
+        }
         engine::Engine e;
         content::RegisterAll();
         engine::SceneManager::LoadScene("Boot");
@@ -51,6 +61,10 @@ void BM_BootToGameScene(benchmark::State& state) {
         benchmark::DoNotOptimize(game::Player::Instance.get());
     }
 }
-BENCHMARK(BM_BootToGameScene)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_BootToGameScene)
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 
 }  // namespace

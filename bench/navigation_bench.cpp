@@ -37,9 +37,12 @@ engine::NavMeshBuildSettings MapSettings() {
     return s;
 }
 
+// Arg: cell size in tenths of a metre; 0 for the default (half the 8 m sample spacing), 120 for
+// what the maps' game scenes use.
 void BM_NavMeshBuildMap257(benchmark::State& state) {
     auto terrain = MapTerrain();
-    const engine::NavMeshBuildSettings settings = MapSettings();
+    engine::NavMeshBuildSettings settings = MapSettings();
+    settings.cellSize = static_cast<float>(state.range(0)) / 10.0f;
     int polys = 0;
     int tiles = 0;
     for (auto _ : state) {
@@ -51,7 +54,7 @@ void BM_NavMeshBuildMap257(benchmark::State& state) {
     state.counters["polygons"] = polys;
     state.counters["tiles"] = tiles;
 }
-BENCHMARK(BM_NavMeshBuildMap257)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NavMeshBuildMap257)->Arg(0)->Arg(120)->Unit(benchmark::kMillisecond);
 
 // Paths between spread points of the play area (100..1945 m), some across the lake.
 void BM_NavMeshPathQuery(benchmark::State& state) {

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "content/scenes.h"
+#include "content/skills_content.h"
 #include "core/animal_stats.h"
 #include "core/animal_types.h"
 #include "core/player.h"
@@ -195,11 +196,14 @@ void BuildCharacter(GameObject* root, const CharacterSpec& kind) {
     auto* trigger = jaw->AddComponent<engine::AttackTrigger>();
     trigger->owner = animal;
     trigger->damageVar = player->attackVar;
+
+    AddCharacterSkills(root, kind.bodyLength);
 }
 
 }  // namespace
 
 void RegisterCharacters() {
+    RegisterSkillContent();
     AddStatId("Health", 1);
     AddStatId("Hunger", 2);
     AddStatId("Thirst", 3);

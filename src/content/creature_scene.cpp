@@ -1,13 +1,16 @@
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "content/creatures.h"
 #include "content/map_layout.h"
+#include "content/pack_content.h"
 #include "creatures/emeny_spawn_manager.h"
 #include "creatures/enemy_state.h"
 #include "creatures/quality_set.h"
 #include "creatures/spawn_manager.h"
+#include "packs/pack_data.h"
 #include "platform/collider.h"
 #include "platform/image_effects.h"
 #include "platform/physics.h"
@@ -47,7 +50,7 @@ struct ZonePlan {
 // start; deer, boars and bears are met anywhere; foxes wake when the player walks north-east.
 std::vector<SpeciesPlan> MapOneSpecies() {
     return {
-        {"Wolf", 5, 7, {{960, 850}}, 50.0f, true, false, true},
+        {"Wolf", 6, 7, {{960, 850}}, 50.0f, true, false, true},
         {"Deer", 6, 8, {}, 0.0f, true, false, false},
         {"Rabbit", 6, 8, {{860, 960}, {830, 860}}, 40.0f, true, false, false},
         {"Boar", 4, 5, {}, 0.0f, true, false, false},
@@ -65,7 +68,8 @@ std::vector<SpeciesPlan> MapTwoSpecies() {
         {"Deer", 3, 5, {{600, 600}}, 70.0f, true, false, false},
         {"Goat", 3, 4, {{1500, 700}}, 50.0f, true, false, false},
         {"Rabbit", 3, 5, {{1300, 1550}}, 90.0f, true, false, false},
-        {"Wolf", 2, 4, {{1300, 1550}}, 90.0f, true, false, true},
+        // On the south-west island's shore that faces the start: the land nearest to it.
+        {"Wolf", 6, 7, {{640, 640}}, 40.0f, true, false, true},
         {"Boar", 2, 3, {{1500, 700}}, 50.0f, true, false, false},
         {"Bear", 1, 2, {{600, 600}}, 70.0f, false, false, false},
     };
@@ -119,6 +123,7 @@ void BuildCreatureSystems(const MapLayout& m, GameObject* cameraObj, GameObject*
     spawner->CoinPos = anchor("CoinPos", Vector2(-300, 250));
     spawner->DinoPos = anchor("DinoPos", Vector2(300, 250));
 
+    const std::shared_ptr<game::PackConfig> packConfig = LoadPackConfig();
     GameObject* points = GameObject::Create("SpawnPoints");
     for (const SpeciesPlan& p : plans) {
         auto e = std::make_shared<game::EnemyState>();
@@ -130,6 +135,8 @@ void BuildCreatureSystems(const MapLayout& m, GameObject* cameraObj, GameObject*
         e->IsPoolCreated = p.awake;
         e->IsGroup = p.group;
         e->canFormPack = p.pack;
+        // A pack the spawner founds is never below the registry's own minimum.
+        if (p.pack) e->packMinSize = std::max(e->packMinSize, packConfig->minPackSize);
         for (std::size_t i = 0; i < p.points.size(); ++i) {
             GameObject* point = GameObject::Create(p.name + "Point" + std::to_string(i + 1));
             point->transform()->SetParent(points->transform());
@@ -139,6 +146,8 @@ void BuildCreatureSystems(const MapLayout& m, GameObject* cameraObj, GameObject*
         }
         spawner->Enemys.push_back(std::move(e));
     }
+
+    BuildPackSystem(packConfig);
 
     // The zone that wakes one more species, on the player's way out of the start.
     const ZonePlan zone = ZoneFor(m);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/map_layout.h"
+#include "content/pack_ai_content.h"
 #include "core/animal_stats.h"
 #include "core/animal_types.h"
 #include "creatures/auto_destroy.h"
@@ -457,6 +458,7 @@ void RegisterCreatures() {
             o.wanderRadius = s.wanderRadius;
             o.sightDistance = s.sightDistance;
             o.loseDistance = s.sightDistance * 2.0f;
+            if (RunsPackAI(s.name)) return MakePackCreatureAI(o);
             return engine::MakeWildCreatureAI(o);
         });
         Resources::RegisterTemplate("Enemy/" + s.name,

@@ -2,8 +2,12 @@
 
 #include "items/buff_manager.h"
 #include "items/enhanced_inventory.h"
+#include "items/game_system_manager.h"
+#include "items/item_drop_system.h"
 #include "items/item_manager.h"
 #include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/resources.h"
 
 namespace content {
 
@@ -22,13 +26,27 @@ void BuildItemServices() {
     root->AddComponent<ItemServicesHolder>();
     engine::DontDestroyOnLoad(root);
 
-    GameObject* database = GameObject::Create("ItemManager");
-    database->transform()->SetParent(root->transform());
-    database->AddComponent<game::ItemManager>();
+    auto child = [&](const char* name) {
+        GameObject* g = GameObject::Create(name);
+        g->transform()->SetParent(root->transform());
+        return g;
+    };
+    auto* database = child("ItemManager")->AddComponent<game::ItemManager>();
+    auto* inventory = child("EnhancedInventory")->AddComponent<game::EnhancedInventory>();
+    auto* drops = child("ItemDropSystem")->AddComponent<game::ItemDropSystem>();
+    drops->enable3DDroppedItems = true;
+    drops->defaultDroppedItemPrefab =
+        engine::Resources::Load<GameObject>(kDefaultDroppedItemTemplate);
+    if (!drops->defaultDroppedItemPrefab) {
+        engine::Debug::LogWarning(
+            "[ItemContent] no world model for drops; drops that do not fit are lost");
+    }
 
-    GameObject* inventory = GameObject::Create("EnhancedInventory");
-    inventory->transform()->SetParent(root->transform());
-    inventory->AddComponent<game::EnhancedInventory>();
+    // Added last, so the services above wake before it adopts them.
+    auto* bootstrap = root->AddComponent<game::GameSystemManager>();
+    bootstrap->itemManager = database;
+    bootstrap->enhancedInventory = inventory;
+    bootstrap->itemDropSystem = drops;
 }
 
 void AddBuffManager() {

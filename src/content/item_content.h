@@ -14,9 +14,13 @@ class ItemServicesHolder : public engine::Script {
     void Awake() override;
 };
 
-// The start scene's item services: one object kept across loads, with the children
-// "ItemManager" then "EnhancedInventory", so the database is complete before the inventory
-// loads its save.
+// The world model that drops use when an item has none of its own.
+inline constexpr const char* kDefaultDroppedItemTemplate = "Items/DroppedItem";
+
+// The start scene's item services: one object "GameSystemManager" kept across loads, built
+// whole before anything on it wakes: the children "ItemManager", "EnhancedInventory" and a
+// configured "ItemDropSystem" wake first, in that order (the database is complete before the
+// inventory loads its save), then the bootstrap adopts them and adds the other services.
 void BuildItemServices();
 
 // The boost service of a map's game scene.

@@ -2,12 +2,16 @@
 #include <string>
 
 #include "content/creatures.h"
+#include "content/hud_content.h"
 #include "content/item_content.h"
+#include "content/item_world_content.h"
 #include "content/map_layout.h"
 #include "content/scenes.h"
 #include "core/load_player.h"
+#include "core/ui/ui_skill_list.h"
 #include "platform/camera.h"
 #include "platform/collider.h"
+#include "platform/navigation.h"
 #include "platform/physics.h"
 #include "platform/resources.h"
 #include "platform/scene_manager.h"
@@ -47,6 +51,10 @@ void BuildMapScene(const MapLayout& m) {
     auto* terrain = terrainObj->AddComponent<engine::Terrain>();
     terrain->terrainData = Resources::Load<engine::TerrainData>("Maps/Map" + id + "/Terrain");
     terrainObj->AddComponent<engine::TerrainCollider>();
+    // Creatures follow its paths. Cells of one and a half height samples keep the build to a
+    // few milliseconds (and a map loaded again reuses its mesh); open ground loses nothing by it.
+    auto* surface = terrainObj->AddComponent<engine::NavMeshSurface>();
+    surface->settings.cellSize = 1.5f * m.size / static_cast<float>(m.resolution - 1);
 
     // One water volume: a trigger box whose top is the water surface.
     GameObject* water = GameObject::Create("Water");
@@ -75,6 +83,7 @@ void BuildMapScene(const MapLayout& m) {
 
     AddBuffManager();
     BuildCreatureSystems(m, cameraObj, water);
+    game::UISkillList* skillPanel = BuildHudSkillPanel();
 
     // Last, so every system it links already exists when it builds the player.
     auto* loader = GameObject::Create("LoadPlayer")->AddComponent<game::LoadPlayer>();
@@ -82,7 +91,10 @@ void BuildMapScene(const MapLayout& m) {
     loader->hudNavigationSystem = hud;
     loader->animalCtrl = controls;
     loader->SkillBtn = skillBtn;
+    loader->UISkillSet = skillPanel;
     loader->freeLookCamera = freeLook;
+
+    AddItemWorldObjects(m);
 }
 
 }  // namespace
@@ -93,6 +105,8 @@ std::string MapSceneName(int mapId) {
 
 void RegisterMaps() {
     RegisterCreatures();
+    RegisterItemWorldTemplates();
+    RegisterHudTemplates();
     for (const MapLayout* m : {&MapOne(), &MapTwo()}) {
         const std::string id = std::to_string(m->id);
         Resources::RegisterAsset("Maps/Map" + id + "/Terrain", [m] { return MakeTerrainData(*m); });

@@ -8,9 +8,13 @@
 #include "core/player.h"
 #include "core/player_survival_system.h"
 #include "core/save_store.h"
+#include "core/skills/skill_effects.h"
 #include "creatures/feedback_popups.h"
 #include "creatures/group_state.h"
 #include "creatures/spawn_manager.h"
+#include "items/item_drop_system.h"
+#include "packs/pack_data.h"
+#include "packs/pack_manager.h"
 #include "platform/ai_brain.h"
 #include "platform/animal/ai_movement.h"
 #include "platform/animal/animal_controller.h"
@@ -63,9 +67,6 @@ bool IsPlayersTrigger(engine::AttackTrigger& trigger) {
     };
     if (engine::AnimalController* owner = trigger.owner.get())
         return isPlayerObject(owner->gameObject());
-    // TODO(core): the skill effects (DoubleClaw, IceArrows, Jet, Projectile) set their attack
-    // triggers' owner to the caster's controller, so that hits of effects flying free of the
-    // player count as the player's too.
     for (engine::Transform* t = trigger.transform(); t; t = t->parent()) {
         if (isPlayerObject(t->gameObject())) return true;
     }
@@ -242,8 +243,8 @@ void AnimalStats::PayRewards() {
         if (!survival) survival = player->GetComponent<PlayerSurvivalSystem>();
         if (survival) survival->Feed(CalculatePreyHungerRecovery());
     }
-    // TODO(items): ItemDropSystem::HandleEnemyDrop(AnimalLevel, position) when the drop service
-    // exists.
+    if (ItemDropSystem* drops = ItemDropSystem::Instance.get())
+        drops->HandleEnemyDrop(AnimalLevel, transform()->position());
     // TODO(progression): the quest message sender on this object sends all its messages, then
     // SaveQuest::ShowMissionEffect.
 
@@ -293,6 +294,8 @@ void AnimalStats::ResetStats() {
         health->SetActive(true);
         health->SetValue(health->MaxValue);
     }
+    // A reused or revived creature is thawed first, so it can walk and be frozen again.
+    Frozen::Unfreeze(gameObject());
     if (engine::AIMovement* ai = aiControl.get()) ai->ClearTarget();
     if (engine::AIBrain* brain = aiBrain.get()) brain->SetEnabled(true);
     currentHealth = HealthMax;
@@ -419,33 +422,43 @@ void AnimalStats::OnHealthChange() {
 // ---------------------------------------------------------------- packs
 
 bool AnimalStats::IsPlayerFamilyMember() {
-    // TODO(packs): also true when GetPack() is the player's family (PackData::isPlayerFamily).
-    return AnimalStateType == game::AnimalStateType::Companion;
+    if (AnimalStateType == game::AnimalStateType::Companion) return true;
+    // The player leads its family's record but stays the one the family protects: counting it
+    // would make the player immune to every hit once it has a family.
+    return !isPlayer && myPack && myPack->isPlayerFamily;
 }
 
 std::shared_ptr<PackData> AnimalStats::GetPack() {
-    // TODO(packs): myPack, else PackManager::GetPackByMember(this) (cached in myPack).
-    return nullptr;
+    if (myPack) return myPack;
+    PackManager* registry = PackManager::Instance.get();
+    if (!registry) return nullptr;
+    // A loose creature asks every physics step: scan again only after a member list changed.
+    const std::uint64_t version = PackManager::MembershipVersion();
+    if (loosePackVersion_ == version) return nullptr;
+    std::shared_ptr<PackData> pack = registry->GetPackByMember(this);
+    if (!pack) loosePackVersion_ = version;
+    return pack;
 }
 
 bool AnimalStats::IsInPack() {
-    // TODO(packs): GetPack() with a species and at least one member.
-    return false;
+    const std::shared_ptr<PackData> pack = GetPack();
+    return pack && !pack->species.empty() && !pack->members.empty();
 }
 
 bool AnimalStats::IsAlpha() {
-    // TODO(packs): the pack's leader entry refers to this component.
-    return false;
+    const std::shared_ptr<PackData> pack = GetPack();
+    return pack && pack->leader && pack->leader->animalStats.get() == this;
 }
 
 engine::Transform* AnimalStats::GetAlphaTransform() {
-    // TODO(packs): the leader's transform while PackMember::IsAlive holds for it.
-    return nullptr;
+    const std::shared_ptr<PackData> pack = GetPack();
+    if (!pack || !pack->leader || !pack->leader->IsAlive()) return nullptr;
+    return pack->leader->transform.get();
 }
 
 std::vector<std::shared_ptr<PackMember>> AnimalStats::GetPackMembers() {
-    // TODO(packs): the pack's member list.
-    return {};
+    const std::shared_ptr<PackData> pack = GetPack();
+    return pack ? pack->members : std::vector<std::shared_ptr<PackMember>>{};
 }
 
 // ---------------------------------------------------------------- event hooks

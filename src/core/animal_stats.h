@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -78,8 +79,9 @@ class AnimalStats : public engine::Script {
     engine::Ref<SchoolVolume> schoolVolume;
     float defaultLookRadius = 0.0f;
     float defaultDistanceRadius = 0.0f;
-    // TODO(packs): the links `myPack` (PackData) and `packMember` (PackMember) arrive with the
-    // pack registry.
+    // The creature's pack and its own record there; written only by the pack services.
+    std::shared_ptr<PackData> myPack;
+    std::shared_ptr<PackMember> packMember;
     bool IsVisible = true;
     bool IsDead = false;
     bool IsActive = true;
@@ -139,6 +141,8 @@ class AnimalStats : public engine::Script {
     bool SeenByCamera() const;
 
     float rolledAttack_ = 0.0f;
+    // The membership version at which GetPack last found no pack (0: never asked).
+    std::uint64_t loosePackVersion_ = 0;
     bool gravityAtStart_ = false;  // the body's own gravity, given back on reuse
     engine::Subscription deathSub_;
     engine::Subscription healthSub_;

@@ -4,6 +4,7 @@
 
 #include "core/player.h"
 #include "core/save_store.h"
+#include "core/ui/ui_skill_list.h"
 #include "creatures/spawn_manager.h"
 #include "platform/animal/animal_controller.h"
 #include "platform/camera.h"
@@ -86,7 +87,7 @@ void LoadPlayer::ReloadPlayer() {
     game::SpawnManager* spawner = spawnManager.get();
     if (!spawner) spawner = SpawnManager::Instance.get();
     if (spawner) spawner->PlayerTrans = animal->transform();
-    // TODO(core): UISkillList::ResetPlayerSkill on UISkillSet.
+    if (UISkillList* skillPanel = UISkillSet.get()) skillPanel->ResetPlayerSkill();
     // TODO(progression): add the carried quests to the new animal's quest journal.
 
     TryApplySavedSkinToRuntimePlayer(animal, i);

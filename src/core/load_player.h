@@ -15,6 +15,7 @@ class FreeLookCamera;
 namespace game {
 
 class SpawnManager;
+class UISkillList;
 
 // Builds the player's animal when a game scene starts: template, place, scale, camera state, links
 // of the scene systems to the new animal, skin and control layout.
@@ -25,7 +26,7 @@ class LoadPlayer : public engine::Script {
     engine::Ref<engine::SkySystem> skySystem;
     engine::Ref<engine::HudNavigationSystem> hudNavigationSystem;
     engine::Ref<SpawnManager> spawnManager;
-    // TODO(core): UISkillList UISkillSet; rebuilt with UISkillList::ResetPlayerSkill.
+    engine::Ref<UISkillList> UISkillSet;  // rebuilt for every new player
     engine::Ref<engine::GameObject> animalCtrl;
     engine::Ref<engine::GameObject> SkillBtn;
     engine::Ref<engine::FreeLookCamera> freeLookCamera;

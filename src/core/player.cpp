@@ -5,6 +5,7 @@
 #include "core/load_player.h"
 #include "core/player_survival_system.h"
 #include "core/save_store.h"
+#include "core/skills/skills.h"
 #include "creatures/spawn_manager.h"
 #include "platform/animal/animal_controller.h"
 #include "platform/animal/effect_manager.h"
@@ -22,6 +23,17 @@ namespace {
 engine::Stat* HealthOf(engine::Stats* stats) {
     return stats ? stats->Stat_Get("Health") : nullptr;
 }
+
+// The revive plays the teleport skill at index 3. A character without one is revived where it
+// is, and the flag goes back so that its next teleport still leads home.
+void CastReviveTeleport(Player& p) {
+    PlayerSkills* skills = p.mSkill.get();
+    if (skills && skills->skills.size() > 3) {
+        skills->StartCast(3);
+        if (skills->current == 3) return;
+    }
+    SaveStore::isHomePostion = true;
+}
 }  // namespace
 
 void Player::Awake() {
@@ -29,6 +41,7 @@ void Player::Awake() {
     player = gameObject();
     if (!mAnimal) mAnimal = GetComponent<engine::AnimalController>();
     if (!mStats) mStats = GetComponent<engine::Stats>();
+    if (!mSkill) mSkill = GetComponent<PlayerSkills>();
     if (!HealthOf(mStats.get())) {
         engine::Debug::LogWarning("[Player] " + name() +
                                   " has no \"Health\" stat: health is left alone");
@@ -176,12 +189,12 @@ void Player::Revive() {
     if (animalType == AnimalType::Aquatic) {
         SaveStore::isHomePostion = true;
         RestoreAnimalAfterDeath();
-        // TODO(core): Skills::StartCast(3) on mSkill (the teleport home).
+        CastReviveTeleport(*this);
         Invoke(&Player::SetAnimalState, 3.0f);
     } else {
         SaveStore::isHomePostion = false;
         RestoreAnimalAfterDeath();
-        // TODO(core): Skills::StartCast(3) on mSkill (the teleport in place).
+        CastReviveTeleport(*this);
     }
 }
 

@@ -19,6 +19,7 @@ class SkinnedMeshRenderer;
 
 namespace game {
 
+class PlayerSkills;
 class PlayerSurvivalSystem;
 
 // The animal the player controls: applies the stored attributes to its controller, keeps level,
@@ -33,7 +34,7 @@ class Player : public engine::Script {
     engine::Vector3 homePostion;
     engine::Ref<engine::AnimalController> mAnimal;
     engine::Ref<engine::Stats> mStats;
-    // TODO(core): PlayerSkills mSkill arrives with the skill framework.
+    engine::Ref<PlayerSkills> mSkill;
     std::shared_ptr<engine::FloatVar> attackVar;
     std::shared_ptr<engine::FloatVar> doubleAttackVar;
     AnimalType animalType = AnimalType::Land;

@@ -10,9 +10,12 @@
 #include <limits>
 #include <system_error>
 
+#include "core/rpg/catalogue_error.h"
+#include "core/skills/skills.h"
 #include "platform/application.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
+#include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/time.h"
 
@@ -275,6 +278,70 @@ float SaveStore::GetItemEffectRemainingTime(ItemEffectType effectType) {
     const double left = end - GetCurrentTimestamp();
     if (!(left > 0.0)) return 0.0f;
     return static_cast<float>(std::min(left, static_cast<double>(FLT_MAX)));
+}
+
+// ---------------------------------------------------------------- skill records
+
+void SaveStore::SaveSkills(const PlayerSkills& skills) {
+    const float now = engine::Time::time();
+    for (std::size_t i = 0; i < skills.skills.size(); ++i) {
+        const Skill& skill = skills.skills[i];
+        std::string record;
+        if (skill.level > 0) {
+            record = skill.name + "_" + std::to_string(skill.level) + "_" +
+                     FloatText(now + skill.CastTimeRemaining()) + "_" +
+                     FloatText(now + skill.CooldownRemaining());
+        }
+        Prefs::SetString("PlayerSkill" + std::to_string(i), record);
+    }
+}
+
+void SaveStore::LoadSkills(PlayerSkills& skills) {
+    for (std::size_t i = 0; i < skills.skills.size(); ++i) {
+        const std::string key = "PlayerSkill" + std::to_string(i);
+        const std::string record = Prefs::GetString(key, "");
+        std::vector<std::string_view> parts;
+        std::string_view rest(record);
+        for (;;) {
+            const std::size_t cut = rest.find('_');
+            parts.push_back(rest.substr(0, cut));
+            if (cut == std::string_view::npos) break;
+            rest.remove_prefix(cut + 1);
+        }
+        if (parts.size() != 4) continue;
+        const int index = skills.GetSkillIndexByName(std::string(parts[0]));
+        if (index < 0) continue;
+        int level = 0;
+        float castEnd = 0.0f;
+        float cooldownEnd = 0.0f;
+        const auto [end, ec] =
+            std::from_chars(parts[1].data(), parts[1].data() + parts[1].size(), level);
+        if (ec != std::errc() || end != parts[1].data() + parts[1].size() ||
+            !ParseFinite(parts[2], castEnd) || !ParseFinite(parts[3], cooldownEnd)) {
+            engine::Debug::LogWarning("[SaveStore] skill record " + key + " \"" + record +
+                                      "\" is not name_level_castEnd_cooldownEnd; skipped");
+            continue;
+        }
+        Skill& skill = skills.skills[static_cast<std::size_t>(index)];
+        int maxLevel = 1;
+        try {
+            maxLevel = std::max(skill.maxLevel(), 1);
+        } catch (const CatalogueError& e) {
+            engine::Debug::LogWarning(std::string("[SaveStore] skill record ") + key +
+                                      " skipped: " + e.what());
+            continue;
+        }
+        skill.level = std::clamp(level, 1, maxLevel);
+        if (IsFirstLoadSkill.get()) {
+            skill.castTimeEnd = 0.0f;
+            skill.cooldownEnd = 0.0f;
+            Prefs::SetString(key, skill.name + "_" + std::to_string(skill.level) + "_0_0");
+        } else {
+            skill.castTimeEnd = castEnd;
+            skill.cooldownEnd = cooldownEnd;
+        }
+    }
+    IsFirstLoadSkill = false;
 }
 
 // ---------------------------------------------------------------- maps and positions

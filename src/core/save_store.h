@@ -18,6 +18,8 @@
 
 namespace game {
 
+class PlayerSkills;
+
 // The player's persisted values in the key-value store, the stats derived from them, the graphics
 // tier and the per-run values that scenes hand to each other. Everything is static and works
 // without a scene object; the component placed in the first scene carries the build values and
@@ -109,6 +111,10 @@ class SaveStore : public engine::Script {
     static float GetItemEffectMultiplier(ItemEffectType effectType);
     static bool IsItemEffectActive(ItemEffectType effectType);
     static float GetItemEffectRemainingTime(ItemEffectType effectType);
+
+    // ---- skill records ("PlayerSkill" + index) ----
+    static void SaveSkills(const PlayerSkills& skills);
+    static void LoadSkills(PlayerSkills& skills);
 
     // ---- maps and positions ----
     static void UnlockMap(int mapId);

@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include "core/animal_stats.h"
 #include "core/player.h"
 #include "core/save_store.h"
 #include "creatures/feedback_popups.h"
 #include "creatures/group_state.h"
+#include "packs/pack_data.h"
+#include "packs/pack_formation_trigger.h"
+#include "packs/pack_manager.h"
 #include "platform/animal/ai_movement.h"
 #include "platform/animal/animal_controller.h"
 #include "platform/animal/modes.h"
@@ -210,9 +215,15 @@ engine::Routine SpawnManager::SpawnerEmeny(std::shared_ptr<EnemyState> state, bo
     t->SetParent(nullptr);
     ++state->CurrentNumber;
     FinishSpawn(t->gameObject(), *state, point);
-    // TODO(packs): with canFormPack and PackManager::Instance, wait 0.5 s, then
-    // SpawnManager::CheckAndFormPack(state, creature) and, when AnimalStats::IsInPack is still
-    // false, SpawnManager::AddPackFormationTrigger(stats, packSearchRadius).
+    if (!state->canFormPack) co_return;
+    // Lets the teleport and the physics settle before the overlap query.
+    const engine::Ref<engine::GameObject> creature(t->gameObject());
+    co_await engine::WaitForSeconds{0.5f};
+    engine::GameObject* go = creature.get();
+    if (!go || !go->activeInHierarchy()) co_return;  // culled meanwhile
+    CheckAndFormPack(*state, go);
+    if (AnimalStats* stats = go->GetComponent<AnimalStats>(); stats && !stats->IsInPack())
+        AddPackFormationTrigger(stats, state->packSearchRadius);
 }
 
 // ---------------------------------------------------------------- placement
@@ -477,6 +488,192 @@ void SpawnManager::CreatePrefabPool(const std::string& name) {
     engine::GameObject* prefab = engine::Resources::Load<engine::GameObject>("Enemy/" + name);
     if (!prefab) return;  // silent: the spawn routine reports the missing template
     pool->CreatePrefabPool(prefab, 0, 0);
+}
+
+// ---------------------------------------------------------------- packs
+
+namespace {
+
+bool PackDebug() {
+    const PackManager* registry = PackManager::Instance.get();
+    return registry && registry->debugMode;
+}
+
+}  // namespace
+
+std::vector<AnimalStats*> SpawnManager::FindNearbyUnpackedAnimals(const std::string& species,
+                                                                  float radius,
+                                                                  const Vector3& center) {
+    std::vector<AnimalStats*> out;
+    const int mask = engine::LayerMask::GetMask({"Animal"});
+    for (engine::Collider* c : engine::Physics::OverlapSphere(center, radius, mask)) {
+        AnimalStats* s = c->gameObject()->GetComponent<AnimalStats>();
+        if (!s || s->CreatureName != species || !s->IsSpawned || s->IsInPack()) continue;
+        // A creature with several colliders is still one creature.
+        if (std::find(out.begin(), out.end(), s) == out.end()) out.push_back(s);
+    }
+    return out;
+}
+
+Vector3 SpawnManager::CalculateCenterPosition(const std::vector<AnimalStats*>& animals) {
+    return PackManager::CalculateCenterPosition(animals);
+}
+
+void SpawnManager::CheckAndFormPack(const EnemyState& state, engine::GameObject* spawnedAnimal) {
+    PackManager* registry = PackManager::Instance.get();
+    if (!registry || !registry->config || !spawnedAnimal) return;
+    const bool debug = registry->debugMode;
+    if (registry->activePacks.size() > 4) {
+        if (debug) engine::Debug::Log("[PackSpawn] 族群数量已达上限(5),不创建新族群");
+        return;
+    }
+    if (!registry->config->IsSocialSpecies(state.EnemyName)) return;
+    const std::vector<AnimalStats*> loose = FindNearbyUnpackedAnimals(
+        state.EnemyName, state.packSearchRadius, spawnedAnimal->transform()->position());
+    if (loose.empty()) return;
+    const std::shared_ptr<PackData> nearest = registry->GetNearestPack(
+        spawnedAnimal->transform()->position(), state.EnemyName, state.packSearchRadius);
+    if (debug) {
+        engine::Debug::Log("[PackSpawn] 检查" + state.EnemyName + "族群形成");
+        engine::Debug::Log(fmt::format("  - 当前族群数:{}/5", registry->activePacks.size()));
+        engine::Debug::Log(fmt::format("  - 附近动物数:{}", loose.size()));
+        engine::Debug::Log("  - 附近族群:" + (nearest ? nearest->packName : std::string("无")));
+    }
+    const int count = static_cast<int>(loose.size());
+    if (nearest && static_cast<int>(nearest->members.size()) < state.packMaxSize) {
+        const int n =
+            std::min(count, state.packMaxSize - static_cast<int>(nearest->members.size()));
+        for (int i = 0; i < n; ++i)
+            registry->AddMemberToPack(nearest, loose[static_cast<std::size_t>(i)]);
+        if (debug) {
+            engine::Debug::Log(fmt::format("[PackSpawn] {}只{}加入现有族群:{}", n, state.EnemyName,
+                                           nearest->packName));
+        }
+        return;
+    }
+    if (count < state.packMinSize) {
+        if (debug) {
+            engine::Debug::Log(fmt::format("[PackSpawn] 附近{}数量不足({}<{}),等待更多成员",
+                                           state.EnemyName, count, state.packMinSize));
+        }
+        return;
+    }
+    const int n = std::min(count, std::max(state.packMaxSize, 1));
+    const std::vector<AnimalStats*> members(loose.begin(), loose.begin() + n);
+    const std::shared_ptr<PackData> pack =
+        registry->CreatePack(members.front(), members, CalculateCenterPosition(loose));
+    if (pack && debug) {
+        engine::Debug::Log(fmt::format("[PackSpawn] 创建新族群:{},成员数:{}", pack->packName, n));
+    }
+}
+
+void SpawnManager::AddPackFormationTrigger(AnimalStats* animal, float radius) {
+    if (!animal || animal->GetComponent<PackFormationTrigger>()) return;
+    auto* trigger = animal->gameObject()->AddComponent<PackFormationTrigger>();
+    trigger->Initialize(animal, radius > 0.0f ? radius : 80.0f);
+    if (PackDebug()) {
+        engine::Debug::Log(fmt::format("[PackSpawn] 为 {} 添加族群形成触发器 | 半径: {}m",
+                                       animal->CreatureName, radius));
+    }
+}
+
+void SpawnManager::SpawnPack(const std::string& species, const Vector3& center, int packSize) {
+    PackManager* registry = PackManager::Instance.get();
+    if (!registry) {
+        engine::Debug::LogError("[SpawnManager] PackManager不存在,无法生成族群!");
+        return;
+    }
+    if (!registry->config) {
+        engine::Debug::LogError("[SpawnManager] PackConfig未配置,无法生成族群!");
+        return;
+    }
+    if (!registry->config->IsSocialSpecies(species)) {
+        engine::Debug::LogWarning("[SpawnManager] " + species + " 不是社交物种,无法生成族群");
+        return;
+    }
+    std::vector<AnimalStats*> spawned;
+    for (int i = 0; i < packSize; ++i) {
+        const Vector3 u = engine::Random::insideUnitSphere();
+        engine::GameObject* go =
+            SpawnAnimalAtPosition(species, center + Vector3(10.0f * u.x, 0.0f, 10.0f * u.z));
+        AnimalStats* stats = go ? go->GetComponent<AnimalStats>() : nullptr;
+        if (stats && std::find(spawned.begin(), spawned.end(), stats) == spawned.end())
+            spawned.push_back(stats);
+    }
+    const int minSize = registry->config->minPackSize;
+    if (static_cast<int>(spawned.size()) < minSize) {
+        engine::Debug::LogWarning(fmt::format("[SpawnManager] 成员数量不足 ({} < {}),无法创建族群",
+                                              spawned.size(), minSize));
+        return;
+    }
+    if (const auto pack = registry->CreatePack(spawned.front(), spawned, center)) {
+        engine::Debug::Log(fmt::format("[SpawnManager] 成功创建族群: {}, 成员数: {}",
+                                       pack->packName, pack->members.size()));
+    }
+}
+
+void SpawnManager::TryFormPackForAnimal(AnimalStats* animal) {
+    PackManager* registry = PackManager::Instance.get();
+    if (!animal || animal->IsDead || animal->IsInPack() || !registry || !registry->config) return;
+    const bool debug = registry->debugMode;
+    const std::shared_ptr<EnemyState> state = FindState(animal->CreatureName);
+    if (!state || !state->canFormPack) {
+        if (debug) {
+            engine::Debug::Log("[PackSpawn] " + animal->CreatureName +
+                               " 未配置canFormPack或找不到EnemyState");
+        }
+        return;
+    }
+    if (registry->IsFull()) {
+        if (debug) engine::Debug::Log("[PackSpawn] 族群数量已达上限,跳过");
+        return;
+    }
+    std::vector<AnimalStats*> loose = FindNearbyUnpackedAnimals(
+        animal->CreatureName, state->packSearchRadius, animal->transform()->position());
+    if (std::find(loose.begin(), loose.end(), animal) == loose.end())
+        loose.insert(loose.begin(), animal);
+    if (debug) {
+        engine::Debug::Log("[PackSpawn] 触发器检测到玩家靠近 " + animal->CreatureName);
+        engine::Debug::Log(fmt::format("  - 附近同种未组队动物: {}只", loose.size()));
+        engine::Debug::Log(fmt::format("  - 需要最少: {}只", state->packMinSize));
+    }
+    auto dropTrigger = [](AnimalStats* a) {
+        if (auto* t = a->GetComponent<PackFormationTrigger>()) t->RemoveTrigger();
+    };
+    const int count = static_cast<int>(loose.size());
+    const std::shared_ptr<PackData> nearest = registry->GetNearestPack(
+        animal->transform()->position(), animal->CreatureName, state->packSearchRadius);
+    if (nearest && static_cast<int>(nearest->members.size()) < state->packMaxSize) {
+        const int n =
+            std::min(count, state->packMaxSize - static_cast<int>(nearest->members.size()));
+        for (int i = 0; i < n; ++i) {
+            AnimalStats* a = loose[static_cast<std::size_t>(i)];
+            if (registry->AddMemberToPack(nearest, a)) dropTrigger(a);
+        }
+        if (debug) {
+            engine::Debug::Log(fmt::format("[PackSpawn] {}只{}加入现有族群: {}", n,
+                                           animal->CreatureName, nearest->packName));
+        }
+        return;
+    }
+    if (count < state->packMinSize) {
+        if (debug) {
+            engine::Debug::Log(fmt::format("[PackSpawn] 附近{}数量不足({}<{}),等待更多成员",
+                                           animal->CreatureName, count, state->packMinSize));
+        }
+        return;
+    }
+    const int n = std::min(count, std::max(state->packMaxSize, 1));
+    const std::vector<AnimalStats*> members(loose.begin(), loose.begin() + n);
+    const std::shared_ptr<PackData> pack =
+        registry->CreatePack(members.front(), members, CalculateCenterPosition(loose));
+    if (!pack) return;
+    for (AnimalStats* a : members)
+        dropTrigger(a);
+    if (debug) {
+        engine::Debug::Log(
+            fmt::format("[PackSpawn] 玩家靠近触发创建新族群: {} | 成员数: {}", pack->packName, n));
+    }
 }
 
 // ---------------------------------------------------------------- culling and despawn

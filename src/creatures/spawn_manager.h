@@ -97,6 +97,20 @@ class SpawnManager : public engine::Script {
     engine::GameObject* SpawnPrefabByName(const std::string& prefabName,
                                           const engine::Vector3& position);
 
+    // ---- packs (fresh spawns of social species join or found packs) ----
+    // Joins the fresh creature's loose kin to the nearest pack of the species, or founds one.
+    void CheckAndFormPack(const EnemyState& state, engine::GameObject* spawnedAnimal);
+    // Loose spawned creatures of the species whose own object carries a collider on "Animal"
+    // within the radius, each listed once, in the order the query gives them.
+    std::vector<AnimalStats*> FindNearbyUnpackedAnimals(const std::string& species, float radius,
+                                                        const engine::Vector3& center);
+    static engine::Vector3 CalculateCenterPosition(const std::vector<AnimalStats*>& animals);
+    void AddPackFormationTrigger(AnimalStats* animal, float radius);
+    // Developer operation: spawns a pack of the species around the centre.
+    void SpawnPack(const std::string& species, const engine::Vector3& center, int packSize);
+    // The player-approach variant (nothing calls it).
+    void TryFormPackForAnimal(AnimalStats* animal);
+
     // ---- culling and despawn ----
     void CullOffscreenEnemies();
     void DespawnCall(engine::Transform* node);

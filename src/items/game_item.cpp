@@ -7,6 +7,7 @@
 #include "core/player.h"
 #include "core/player_survival_system.h"
 #include "core/save_store.h"
+#include "core/skills/skills.h"
 #include "items/buff_manager.h"
 #include "platform/animal/stats.h"
 #include "platform/log.h"
@@ -219,8 +220,10 @@ void GameItem::ApplyEffect() {
             }
             break;
         case ItemEffectType::ResetSkillCooldown:
-            // TODO(core): with Player::Instance and its Player::mSkill, set every Skill's
-            // cooldownEnd to 0 in place (the skill framework).
+            if (PlayerSkills* skills = player ? player->mSkill.get() : nullptr) {
+                for (Skill& skill : skills->skills)
+                    skill.cooldownEnd = 0.0f;
+            }
             break;
         case ItemEffectType::AddHunger:
             if (player && player->survivalSystem) player->survivalSystem->Feed(effectValue);

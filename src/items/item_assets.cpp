@@ -162,8 +162,12 @@ void ReadItem(const json& j, ScriptableGameItem& a) {
         if (!it->is_array()) Bad("craftingMaterials", "must be a list of resource paths");
         for (const json& e : *it) {
             if (!e.is_string()) Bad("craftingMaterials", "must be a list of resource paths");
-            a.craftingMaterials.push_back(
-                engine::Resources::Load<engine::Asset>(e.get<std::string>()));
+            auto material = engine::Resources::Load<ScriptableItem>(e.get<std::string>());
+            if (!material) {
+                engine::Debug::LogWarning("Item asset: craftingMaterials '" + e.get<std::string>() +
+                                          "' is no kit item");
+            }
+            a.craftingMaterials.push_back(std::move(material));
         }
     }
     if (auto it = j.find("materialQuantities"); it != j.end() && !it->is_null()) {

@@ -3,7 +3,11 @@
 #include <string>
 
 #include "core/save_store.h"
+#include "items/dropped_item_pickup.h"
 #include "items/enhanced_inventory.h"
+#include "items/item_coins.h"
+#include "items/item_crafting_system.h"
+#include "items/item_drop_system.h"
 #include "platform/prefs.h"
 
 namespace game {
@@ -29,7 +33,24 @@ nlohmann::json ItemsReport() {
         boosts.push_back({{"effect", std::string(ItemEffectTypeName(t))},
                           {"end", static_cast<double>(engine::Prefs::GetFloat(key, 0.0f))}});
     }
-    return {{"inventory", std::move(inventory)}, {"boosts", std::move(boosts)}};
+    nlohmann::json drops = nlohmann::json::object();
+    if (const ItemDropSystem* d = ItemDropSystem::Instance.get()) {
+        drops = {{"rolled", d->counts.rolls},
+                 {"dropped", d->counts.drops},
+                 {"addedToInventory", d->counts.unitsToInventory},
+                 {"worldPickups", d->counts.worldPickups}};
+    } else {
+        drops = nullptr;
+    }
+    const ItemCraftingSystem* crafting = ItemCraftingSystem::Instance.get();
+    nlohmann::json crafted = crafting ? nlohmann::json(crafting->craftsDone) : nlohmann::json();
+
+    nlohmann::json report = {{"inventory", std::move(inventory)}, {"boosts", std::move(boosts)}};
+    report["drops"] = std::move(drops);
+    report["crafted"] = std::move(crafted);
+    report["worldPickupsPickedUp"] = DroppedItemPickup::PickedUpCount.get();
+    report["coinsCollected"] = ItemCoins::CoinsCollected.get();
+    return report;
 }
 
 }  // namespace game

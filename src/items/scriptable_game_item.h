@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/rpg/scriptable_item.h"
 #include "items/game_item.h"
 #include "platform/assets.h"
 #include "platform/game_object.h"
@@ -43,9 +44,8 @@ class ScriptableGameItem : public engine::Asset {
     std::shared_ptr<engine::AudioClip> useSound;
     std::shared_ptr<engine::AudioClip> pickupSound;
     bool isCraftingMaterial = false;
-    // TODO(core): the role-playing kit's ScriptableItem definitions take the place of these
-    // plain assets when the kit arrives; only their count is read here.
-    std::vector<std::shared_ptr<engine::Asset>> craftingMaterials;
+    // The role-playing kit's item definitions; only their count is read here.
+    std::vector<std::shared_ptr<ScriptableItem>> craftingMaterials;
     std::vector<int> materialQuantities;
     int craftingCost = 0;
     int requiredLevel = 1;

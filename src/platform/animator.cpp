@@ -240,6 +240,7 @@ void Animator::Play(std::string_view stateName, float normalizedTime) {
 }
 
 void Animator::Rebind() {
+    ++rebindCount_;
     for (auto& [name, set] : triggers_)
         set = false;
     if (controller) {

@@ -150,6 +150,8 @@ class Animator : public Behaviour {
 
     // Back to the default state with the triggers cleared; other parameters are kept.
     void Rebind();
+    // How many times Rebind ran since the animator was created (switch-offs rebind too).
+    int rebindCount() const { return rebindCount_; }
     // Moves the machine on by dt seconds of game time (times speed), taking at most one
     // transition. The engine does this every frame before Update for active animators.
     void Advance(float dt);
@@ -175,6 +177,7 @@ class Animator : public Behaviour {
     float normalizedTime_ = 0.0f;
     const AnimatorController* machineOf_ = nullptr;  // the controller stateIndex_ refers to
     bool paramsChanged_ = true;
+    int rebindCount_ = 0;
     RegistrySlot slot_;
 };
 

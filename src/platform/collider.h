@@ -15,7 +15,9 @@ struct ColliderBody;
 
 // A shape on an object, found by physics queries and reported in trigger and collision messages.
 // It is part of the physics world while it is enabled and its object is active. Its layer is its
-// object's layer; its size follows the object's lossy scale.
+// object's layer; its size follows the object's lossy scale. Moves of its object or a parent,
+// layer changes and enabling reach the next query; edits of a live collider's own fields reach
+// it from the next frame on, or at once after Physics::SyncTransforms().
 class Collider : public Behaviour {
   public:
     enum class Kind { Box, Sphere, Capsule, Terrain };

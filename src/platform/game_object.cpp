@@ -7,6 +7,11 @@
 
 namespace engine {
 
+// In physics.cpp: queues the listed colliders for a sync before the next query.
+void MarkBodiesChanged(ColliderBody* first, bool reparented);
+// In physics.cpp: the listed colliders forget their transform, which is going away first.
+void DetachBodies(ColliderBody* first);
+
 // ---- Component ----
 
 Component::Component(const Component& other)
@@ -79,6 +84,11 @@ Transform::Transform(const Transform& other)
       localRotation_(other.localRotation_),
       localScale_(other.localScale_) {}
 
+Transform::~Transform() {
+    // An object frees its transform before its other components.
+    if (bodies_) DetachBodies(bodies_);
+}
+
 Transform* Transform::GetChild(int index) const {
     if (index < 0 || index >= childCount()) return nullptr;
     return children_[static_cast<std::size_t>(index)];
@@ -150,9 +160,15 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (parent_) {
         auto& s = parent_->children_;
         s.erase(std::find(s.begin(), s.end(), this));
+        if (watched_ != 0) parent_->AddWatched(-static_cast<std::int64_t>(watched_));
     }
     parent_ = newParent;
-    if (parent_) parent_->children_.push_back(this);
+    if (parent_) {
+        parent_->children_.push_back(this);
+        if (watched_ != 0) parent_->AddWatched(watched_);
+    }
+    ++changes_;
+    if (watched_ != 0) ReportMove(true);
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
@@ -163,6 +179,38 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     }
     go->RefreshActive();
     if (Engine::HasCurrent()) Engine::Current().OnActiveChanged(go, wasActive);
+}
+
+void Transform::ReportMove(bool reparented) {
+    if (bodies_) MarkBodiesChanged(bodies_, reparented);
+    if (watched_ <= (bodies_ ? 1u : 0u)) return;  // nothing watched below
+    // Only branches that hold colliders are walked. The walk never re-enters, so one buffer
+    // serves every call.
+    static std::vector<Transform*> stack;
+    stack.clear();
+    for (Transform* c : children_) {
+        if (c->watched_ != 0) stack.push_back(c);
+    }
+    while (!stack.empty()) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        if (t->bodies_) MarkBodiesChanged(t->bodies_, reparented);
+        for (Transform* c : t->children_) {
+            if (c->watched_ != 0) stack.push_back(c);
+        }
+    }
+}
+
+void Transform::ReportLayer() {
+    MarkBodiesChanged(bodies_, false);
+}
+
+void Transform::AddWatched(std::int64_t count) {
+    for (Transform* t = this; t; t = t->parent_) {
+        const std::int64_t n = static_cast<std::int64_t>(t->watched_) + count;
+        // Never below zero: a count too high only costs a walk.
+        t->watched_ = n > 0 ? static_cast<std::uint32_t>(n) : 0;
+    }
 }
 
 void Transform::DetachChildren() {
@@ -176,6 +224,7 @@ Vector3 Transform::position() const {
 
 void Transform::SetPosition(const Vector3& world) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+    Changed();
 }
 
 Quaternion Transform::rotation() const {
@@ -184,6 +233,7 @@ Quaternion Transform::rotation() const {
 
 void Transform::SetRotation(const Quaternion& world) {
     localRotation_ = parent_ ? Quaternion::Inverse(parent_->rotation()) * world : world;
+    Changed();
 }
 
 Vector3 Transform::lossyScale() const {
@@ -215,7 +265,7 @@ void Transform::Rotate(const Vector3& eulers, bool worldSpace) {
     if (worldSpace) {
         SetRotation(q * rotation());
     } else {
-        localRotation_ = localRotation_ * q;
+        SetLocalRotation(localRotation_ * q);
     }
 }
 

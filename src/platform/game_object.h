@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -21,6 +22,7 @@ class Component;
 class Script;
 class Collider;
 struct Collision;
+struct ColliderBody;
 
 // Per-frame hooks a script may override; only scripts that override one are visited for it.
 enum HookFlags : unsigned {
@@ -170,6 +172,7 @@ class Transform : public Component {
   public:
     Transform() = default;
     Transform(const Transform& other);
+    ~Transform() override;
 
     Transform* parent() const { return parent_; }
     // Keeps the world placement by default, like moving an object in an editor.
@@ -188,13 +191,26 @@ class Transform : public Component {
     void DetachChildren();
 
     Vector3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(const Vector3& v) { localPosition_ = v; }
+    void SetLocalPosition(const Vector3& v) {
+        localPosition_ = v;
+        Changed();
+    }
     Quaternion localRotation() const { return localRotation_; }
-    void SetLocalRotation(const Quaternion& q) { localRotation_ = q; }
+    void SetLocalRotation(const Quaternion& q) {
+        localRotation_ = q;
+        Changed();
+    }
     Vector3 localScale() const { return localScale_; }
-    void SetLocalScale(const Vector3& v) { localScale_ = v; }
+    void SetLocalScale(const Vector3& v) {
+        localScale_ = v;
+        Changed();
+    }
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-    void SetLocalEulerAngles(const Vector3& e) { localRotation_ = Quaternion::Euler(e); }
+    void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(Quaternion::Euler(e)); }
+
+    // Counts writes to this transform's own placement and parent (a parent's move is counted on
+    // the parent only). Colliders use finer tracking: see Collider.
+    std::uint64_t changeCount() const { return changes_; }
 
     Vector3 position() const;
     void SetPosition(const Vector3& world);
@@ -227,11 +243,28 @@ class Transform : public Component {
   private:
     friend class GameObject;
     friend class Engine;
+    friend class PhysicsWorld;
+    void Changed() {
+        ++changes_;
+        if (watched_ != 0) ReportMove(false);
+    }
+    // Tells the physics world about every collider at or under this transform.
+    void ReportMove(bool reparented);
+    // Tells the physics world that this object's colliders changed layer.
+    void ReportLayer();
+    // Adds `count` to the watched counts of this transform and its parents.
+    void AddWatched(std::int64_t count);
+
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     Vector3 localPosition_ = Vector3(0, 0, 0);
     Quaternion localRotation_ = Quaternion::identity;
     Vector3 localScale_ = Vector3(1, 1, 1);
+    std::uint64_t changes_ = 0;
+    // Physics: this object's colliders in a world (a list), and how many transforms at or under
+    // this one have such colliders; moves walk only into watched branches.
+    ColliderBody* bodies_ = nullptr;
+    std::uint32_t watched_ = 0;
 };
 
 namespace detail {
@@ -268,7 +301,10 @@ class GameObject : public Object {
     void SetTag(std::string tag) { tag_ = std::move(tag); }
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
-    void SetLayer(int layer) { layer_ = layer; }
+    void SetLayer(int layer) {
+        layer_ = layer;
+        if (transform_->bodies_) transform_->ReportLayer();
+    }
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }

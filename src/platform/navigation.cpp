@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "platform/collider.h"
@@ -99,8 +100,44 @@ struct TileJob {
     int minRegionCells = 4;
     int mergeRegionCells = 25;
     int maxEdgeLen = 12;
+    // Cells at least as wide as the sample spacing: one span per cell straight from the height
+    // field, instead of rasterising every terrain triangle (most of a coarse build's time).
+    bool sampleCells = false;
     const NavMeshBuildSettings* settings = nullptr;
 };
+
+// One solid column per cell under the terrain's surface at the cell's centre, walkable when the
+// cell's slope (from its corners) is. Cells outside the terrain stay empty.
+bool FillFromHeights(rcContext& ctx, const TileJob& job, const rcConfig& cfg, rcHeightfield& hf) {
+    const TerrainData& td = *job.terrain;
+    const Vector3 size = td.size();
+    const float maxTan = std::tan(job.slope * Mathf::Deg2Rad);
+    auto height = [&](float x, float z) {
+        return job.corner.y +
+               td.GetInterpolatedHeight((x - job.corner.x) / size.x, (z - job.corner.z) / size.z);
+    };
+    const float half = 0.5f * job.cs;
+    for (int cz = 0; cz < cfg.height; ++cz) {
+        const float z = cfg.bmin[2] + (static_cast<float>(cz) + 0.5f) * job.cs;
+        if (z < job.corner.z || z > job.corner.z + size.z) continue;
+        for (int cx = 0; cx < cfg.width; ++cx) {
+            const float x = cfg.bmin[0] + (static_cast<float>(cx) + 0.5f) * job.cs;
+            if (x < job.corner.x || x > job.corner.x + size.x) continue;
+            const float h00 = height(x - half, z - half), h10 = height(x + half, z - half);
+            const float h01 = height(x - half, z + half), h11 = height(x + half, z + half);
+            const float sx = (h10 - h00 + h11 - h01) / (2.0f * job.cs);
+            const float sz = (h01 - h00 + h11 - h10) / (2.0f * job.cs);
+            const bool walkable = sx * sx + sz * sz <= maxTan * maxTan;
+            const float top = std::ceil((height(x, z) - cfg.bmin[1]) / cfg.ch);
+            const auto smax = static_cast<unsigned short>(
+                std::clamp(top, 1.0f, static_cast<float>(RC_SPAN_MAX_HEIGHT)));
+            if (!rcAddSpan(&ctx, hf, cx, cz, 0, smax, walkable ? RC_WALKABLE_AREA : RC_NULL_AREA,
+                           job.walkableClimb))
+                return false;
+        }
+    }
+    return true;
+}
 
 // Voxelises the terrain under one tile (plus its border) and returns Detour tile data, or null
 // when nothing walkable lies there.
@@ -144,25 +181,26 @@ unsigned char* BuildTile(rcContext& ctx, const TileJob& job, int tx, int tz, int
 
     const int vw = x1 - x0 + 1;
     const int vh = z1 - z0 + 1;
-    std::vector<float> verts(static_cast<std::size_t>(vw * vh * 3));
+    std::vector<float> verts(job.sampleCells ? 0 : static_cast<std::size_t>(vw * vh * 3));
     float lowest = std::numeric_limits<float>::max();
     float highest = std::numeric_limits<float>::lowest();
     for (int z = 0; z < vh; ++z) {
         for (int x = 0; x < vw; ++x) {
-            const std::size_t i = static_cast<std::size_t>((z * vw + x) * 3);
             const float y = job.corner.y + td.GetHeight(x0 + x, z0 + z);
+            lowest = std::min(lowest, y);
+            highest = std::max(highest, y);
+            if (job.sampleCells) continue;
+            const std::size_t i = static_cast<std::size_t>((z * vw + x) * 3);
             verts[i] = job.corner.x + static_cast<float>(x0 + x) * job.dx;
             verts[i + 1] = y;
             verts[i + 2] = job.corner.z + static_cast<float>(z0 + z) * job.dz;
-            lowest = std::min(lowest, y);
-            highest = std::max(highest, y);
         }
     }
     // Two triangles per cell, split along the same diagonal as the terrain's surface, wound so
     // that their normals point up.
     std::vector<int> tris;
-    tris.reserve(static_cast<std::size_t>((vw - 1) * (vh - 1) * 6));
-    for (int z = 0; z + 1 < vh; ++z) {
+    if (!job.sampleCells) tris.reserve(static_cast<std::size_t>((vw - 1) * (vh - 1) * 6));
+    for (int z = 0; !job.sampleCells && z + 1 < vh; ++z) {
         for (int x = 0; x + 1 < vw; ++x) {
             const int a = z * vw + x;  // (x, z)
             const int b = a + 1;       // (x + 1, z)
@@ -180,12 +218,16 @@ unsigned char* BuildTile(rcContext& ctx, const TileJob& job, int tx, int tz, int
     if (!hf ||
         !rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
         return nullptr;
-    std::vector<unsigned char> areas(static_cast<std::size_t>(nt), 0);
-    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts.data(), nv, tris.data(), nt,
-                            areas.data());
-    if (!rcRasterizeTriangles(&ctx, verts.data(), nv, tris.data(), areas.data(), nt, *hf,
-                              cfg.walkableClimb))
-        return nullptr;
+    if (job.sampleCells) {
+        if (!FillFromHeights(ctx, job, cfg, *hf)) return nullptr;
+    } else {
+        std::vector<unsigned char> areas(static_cast<std::size_t>(nt), 0);
+        rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts.data(), nv, tris.data(), nt,
+                                areas.data());
+        if (!rcRasterizeTriangles(&ctx, verts.data(), nv, tris.data(), areas.data(), nt, *hf,
+                                  cfg.walkableClimb))
+            return nullptr;
+    }
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *hf);
     rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf);
     rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *hf);
@@ -204,9 +246,17 @@ unsigned char* BuildTile(rcContext& ctx, const TileJob& job, int tx, int tz, int
         const float bmax[3] = {hi.x, hi.y - job.settings->wadingDepth, hi.z};
         if (bmax[1] > bmin[1]) rcMarkBoxArea(&ctx, bmin, bmax, kRecastWater, *chf);
     }
-    if (!rcBuildDistanceField(&ctx, *chf)) return nullptr;
-    if (!rcBuildRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea))
-        return nullptr;
+    if (job.sampleCells) {
+        // Open ground in coarse cells: sweep partitioning is far cheaper than watershed and its
+        // long thin regions do not matter at this scale.
+        if (!rcBuildRegionsMonotone(&ctx, *chf, cfg.borderSize, cfg.minRegionArea,
+                                    cfg.mergeRegionArea))
+            return nullptr;
+    } else {
+        if (!rcBuildDistanceField(&ctx, *chf)) return nullptr;
+        if (!rcBuildRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea))
+            return nullptr;
+    }
 
     RcPtr<rcContourSet> cset(rcAllocContourSet());
     if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset))
@@ -394,6 +444,7 @@ std::shared_ptr<NavMeshData> NavMeshData::Build(const TerrainData& terrain, cons
     job.minRegionCells = std::max(1, static_cast<int>(s.minRegionArea / cellArea));
     job.mergeRegionCells = std::max(job.minRegionCells, static_cast<int>(400.0f / cellArea));
     job.maxEdgeLen = 6;
+    job.sampleCells = job.cs >= std::min(job.dx, job.dz);
 
     const int gw = static_cast<int>(std::ceil(size.x / job.cs));
     const int gh = static_cast<int>(std::ceil(size.z / job.cs));
@@ -470,6 +521,82 @@ std::shared_ptr<NavMeshData> NavMeshData::Build(const TerrainData& terrain, cons
     im.surface->SetSize(size);
     im.surface->SetHeights(terrain.heights());
     return data;
+}
+
+namespace {
+
+// Everything a build reads, as plain numbers: two builds from equal inputs give equal meshes.
+std::vector<float> BuildInputs(const TerrainData& terrain, const Vector3& corner,
+                               const NavMeshBuildSettings& s) {
+    const Vector3 size = terrain.size();
+    std::vector<float> in = {static_cast<float>(terrain.heightmapResolution()),
+                             size.x,
+                             size.y,
+                             size.z,
+                             corner.x,
+                             corner.y,
+                             corner.z,
+                             s.agentRadius,
+                             s.agentHeight,
+                             s.agentClimb,
+                             s.agentSlope,
+                             s.cellSize,
+                             s.cellHeight,
+                             static_cast<float>(s.tileSize),
+                             s.minRegionArea,
+                             s.wadingDepth};
+    for (const Bounds& b : s.waterVolumes) {
+        in.insert(in.end(),
+                  {b.center.x, b.center.y, b.center.z, b.extents.x, b.extents.y, b.extents.z});
+    }
+    return in;
+}
+
+struct CachedMesh {
+    std::uint64_t hash = 0;
+    std::vector<float> inputs;
+    std::vector<float> heights;
+    std::shared_ptr<NavMeshData> mesh;
+};
+
+// Meshes built in this process, newest last. A map loaded again (a new engine, a new scene)
+// finds its mesh here instead of paying for the build.
+std::vector<CachedMesh>& MeshCache() {
+    static std::vector<CachedMesh> cache;
+    return cache;
+}
+constexpr std::size_t kCachedMeshes = 4;
+
+std::uint64_t HashFloats(std::uint64_t h, const std::vector<float>& values) {
+    for (float f : values) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        h = (h ^ bits) * 1099511628211ull;
+    }
+    return h;
+}
+
+}  // namespace
+
+std::shared_ptr<NavMeshData> NavMeshData::BuildShared(const TerrainData& terrain,
+                                                      const Vector3& corner,
+                                                      const NavMeshBuildSettings& settings) {
+    std::vector<float> inputs = BuildInputs(terrain, corner, settings);
+    const std::uint64_t hash =
+        HashFloats(HashFloats(14695981039346656037ull, inputs), terrain.heights());
+    auto& cache = MeshCache();
+    for (const CachedMesh& c : cache) {
+        if (c.hash == hash && c.inputs == inputs && c.heights == terrain.heights()) return c.mesh;
+    }
+    std::shared_ptr<NavMeshData> mesh = Build(terrain, corner, settings);
+    if (!mesh) return nullptr;
+    if (cache.size() >= kCachedMeshes) cache.erase(cache.begin());
+    cache.push_back({hash, std::move(inputs), terrain.heights(), mesh});
+    return mesh;
+}
+
+void NavMeshData::ClearShared() {
+    MeshCache().clear();
 }
 
 bool NavMeshData::SamplePosition(const Vector3& source, NavMeshHit& hit, float maxDistance,
@@ -641,7 +768,7 @@ std::shared_ptr<NavMeshData> NavMesh::BuildFromTerrain(const Terrain& terrain,
         Debug::LogWarning("NavMesh: the terrain has no data");
         return nullptr;
     }
-    auto data = NavMeshData::Build(*terrain.terrainData, terrain.GetPosition(), settings);
+    auto data = NavMeshData::BuildShared(*terrain.terrainData, terrain.GetPosition(), settings);
     if (data) AddNavMeshData(data);
     return data;
 }
@@ -752,7 +879,7 @@ bool NavMeshSurface::BuildNavMesh() {
             }
         }
     }
-    data_ = NavMeshData::Build(*terrain->terrainData, terrain->GetPosition(), s);
+    data_ = NavMeshData::BuildShared(*terrain->terrainData, terrain->GetPosition(), s);
     if (!data_) return false;
     if (enabled() && gameObject()->activeInHierarchy()) {
         NavMesh::AddNavMeshData(data_);

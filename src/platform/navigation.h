@@ -68,6 +68,13 @@ class NavMeshData {
     // nothing walkable comes out or the data cannot be used.
     static std::shared_ptr<NavMeshData> Build(const TerrainData& terrain, const Vector3& corner,
                                               const NavMeshBuildSettings& settings = {});
+    // The same, but a terrain built before in this process (equal heights, size, place and
+    // settings) gets that mesh back at once. Meshes are immutable, so sharing them is safe.
+    static std::shared_ptr<NavMeshData> BuildShared(const TerrainData& terrain,
+                                                    const Vector3& corner,
+                                                    const NavMeshBuildSettings& settings = {});
+    // Forgets the shared meshes (meshes in use live on), so the next BuildShared builds.
+    static void ClearShared();
 
     const Bounds& bounds() const;
     int tileCount() const;

@@ -147,42 +147,22 @@ Transform* Collision::transform() const {
 
 // ---------------------------------------------------------------- world internals
 
-namespace {
-
-// A transform's local placement, compared bit for bit.
-struct Placement {
-    float v[10];
-
-    static Placement Of(const Transform* t) {
-        const Vector3 p = t->localPosition(), s = t->localScale();
-        const Quaternion r = t->localRotation();
-        return {{p.x, p.y, p.z, r.x, r.y, r.z, r.w, s.x, s.y, s.z}};
-    }
-    bool operator==(const Placement& o) const { return std::memcmp(v, o.v, sizeof v) == 0; }
-};
-
-struct TransformLink {
-    const Transform* transform;
-    const Transform* parent;
-    Placement placement;
-};
-
-}  // namespace
-
 // A registered collider's collision object and what it was last synced from.
 struct ColliderBody {
-    // Read by every query's check for changes: kept together, ahead of the rest.
+    // Read by the field checks: kept together, ahead of the rest.
     Collider* collider = nullptr;
-    const Transform* transform = nullptr;
+    Transform* transform = nullptr;
     const GameObject* gameObject = nullptr;
-    const Transform* parent = nullptr;
-    Placement placement{};
     std::array<float, 8> params{};
     int layer = 0;
     bool trigger = false;
     bool synced = false;
+    // Queued for a sync: its transform or a parent moved, its layer changed, or it is new.
+    bool pending = false;
     Collider::Kind kind = Collider::Kind::Box;
-    std::vector<TransformLink> ancestors;  // the parent's chain, last seen
+    std::size_t pendingSlot = 0;
+    ColliderBody* nextOnTransform = nullptr;  // the other colliders of the same object
+    PhysicsWorld* world = nullptr;
     const TerrainData* terrainData = nullptr;
     std::uint64_t terrainVersion = 0;
 
@@ -433,6 +413,9 @@ enum class Phase { Enter, Stay, Exit };
 struct PhysicsWorld::Impl {
     explicit Impl(PhysicsWorld* o) : owner(o) {
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&pairFilter);
+        // Moving a collider only updates its tree node; new pairs are looked for once per step
+        // (FindTouches), not on every move: in a crowd each move would search its neighbours.
+        broadphase.m_deferedcollide = true;
         world.setForceUpdateAllAabbs(false);
         layerCollides.fill(~0u);
     }
@@ -445,6 +428,8 @@ struct PhysicsWorld::Impl {
     btCollisionWorld world{&dispatcher, &broadphase, &config};
 
     std::vector<std::unique_ptr<ColliderBody>> bodies;
+    std::vector<ColliderBody*> pending;  // in the order they were queued; null once gone
+    std::uint64_t terrainEdits = 0;      // TerrainData::EditCount() at the last check
     std::vector<ColliderBody*> terrains;
     float boundsLo[3] = {0, 0, 0}, boundsHi[3] = {0, 0, 0};  // around every collider, plus 1
     bool boundsDirty = true;
@@ -471,24 +456,18 @@ struct PhysicsWorld::Impl {
 
     // ---- syncing
 
-    // Each link is read only after its child's parent pointer matched it, so a stale chain is
-    // never followed into a freed transform.
-    static bool ChainChanged(const ColliderBody& b) {
-        const Transform* t = b.transform;
-        if (t->parent() != b.parent || !(Placement::Of(t) == b.placement)) return true;
-        for (const TransformLink& l : b.ancestors) {
-            if (l.transform->parent() != l.parent || !(Placement::Of(l.transform) == l.placement))
-                return true;
-        }
-        return false;
+    void Queue(ColliderBody& b) {
+        if (b.pending) return;
+        b.pending = true;
+        b.pendingSlot = pending.size();
+        pending.push_back(&b);
     }
 
-    static void SnapshotChain(ColliderBody& b) {
-        b.parent = b.transform->parent();
-        b.placement = Placement::Of(b.transform);
-        b.ancestors.clear();
-        for (const Transform* t = b.parent; t; t = t->parent())
-            b.ancestors.push_back({t, t->parent(), Placement::Of(t)});
+    void Dequeue(ColliderBody& b) {
+        if (!b.pending) return;
+        if (b.pendingSlot < pending.size() && pending[b.pendingSlot] == &b)
+            pending[b.pendingSlot] = nullptr;
+        b.pending = false;
     }
 
     void WriteFilter(ColliderBody& b) {
@@ -568,9 +547,9 @@ struct PhysicsWorld::Impl {
         return nullptr;
     }
 
-    void SyncBody(ColliderBody& b) {
+    void SyncBody(ColliderBody& b, bool moved) {
         Collider* c = b.collider;
-        const bool moved = !b.synced || ChainChanged(b);
+        moved = moved || !b.synced;
         const std::array<float, 8> params = ReadParams(c, b.kind);
         const TerrainData* terrain = b.kind == Collider::Kind::Terrain
                                          ? static_cast<const TerrainCollider*>(c)->data()
@@ -587,10 +566,6 @@ struct PhysicsWorld::Impl {
         }
         if (!moved && !edited) return;
 
-        if (moved) {
-            SnapshotChain(b);
-            b.rbEpoch = 0;  // it may have a new parent
-        }
         b.params = params;
         b.terrainData = terrain;
         b.terrainVersion = version;
@@ -639,9 +614,9 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    // The common case of a query's sync: nothing about the collider changed.
-    static bool Unchanged(const ColliderBody& b) {
-        if (!b.synced || ChainChanged(b)) return false;
+    // Whether the collider's fields are as last synced (moves are queued, not looked for).
+    static bool FieldsUnchanged(const ColliderBody& b) {
+        if (!b.synced) return false;
         const Collider* c = b.collider;
         if (ValidLayer(b.gameObject->layer()) != b.layer || c->isTrigger != b.trigger) return false;
         if (b.kind == Collider::Kind::Terrain) {
@@ -652,10 +627,33 @@ struct PhysicsWorld::Impl {
         return std::memcmp(params.data(), b.params.data(), sizeof(params)) == 0;
     }
 
+    // Moved and new colliders; terrains when any terrain data was edited. What a query needs.
+    void SyncPending() {
+        if (pending.empty() && TerrainData::EditCount() == terrainEdits) return;
+        const std::uint64_t edits = TerrainData::EditCount();
+        if (edits != terrainEdits) {
+            terrainEdits = edits;
+            for (ColliderBody* t : Terrains()) {
+                if (!FieldsUnchanged(*t)) Queue(*t);
+            }
+        }
+        // Syncing never queues more, but keep to indices in case it does.
+        for (std::size_t i = 0; i < pending.size(); ++i) {
+            ColliderBody* b = pending[i];
+            if (!b) continue;
+            b->pending = false;
+            SyncBody(*b, true);
+        }
+        pending.clear();
+    }
+
+    // Also looks at every collider's fields (sizes, centres, trigger flags), which change
+    // without telling anyone: once per frame, and on SyncTransforms.
     void SyncAll() {
         for (auto& b : bodies) {
-            if (!Unchanged(*b)) SyncBody(*b);
+            if (!b->pending && !FieldsUnchanged(*b)) SyncBody(*b, false);
         }
+        SyncPending();
     }
 
     const std::vector<ColliderBody*>& Terrains() {
@@ -711,7 +709,7 @@ struct PhysicsWorld::Impl {
     }
 
     bool PrepareRay(const Vector3& direction, float maxDistance, Vector3& unit) {
-        if (Physics::autoSyncTransforms) SyncAll();
+        if (Physics::autoSyncTransforms) SyncPending();
         if (bodies.empty() || !(maxDistance > 0)) return false;
         const float len2 = direction.sqrMagnitude();
         if (!(len2 > 1e-24f) || !std::isfinite(len2)) return false;
@@ -1055,9 +1053,47 @@ struct PhysicsWorld::Impl {
 
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>(this)) {}
 
+void MarkBodiesChanged(ColliderBody* first, bool reparented) {
+    for (ColliderBody* b = first; b; b = b->nextOnTransform) {
+        if (reparented) b->rbEpoch = 0;  // its rigid body may be another one now
+        if (b->world) b->world->impl_->Queue(*b);
+    }
+}
+
+void DetachBodies(ColliderBody* first) {
+    for (ColliderBody* b = first; b;) {
+        ColliderBody* next = b->nextOnTransform;
+        b->transform = nullptr;
+        b->nextOnTransform = nullptr;
+        b = next;
+    }
+}
+
+void PhysicsWorld::Link(ColliderBody* b) {
+    Transform* t = b->transform;
+    const bool first = t->bodies_ == nullptr;
+    b->nextOnTransform = t->bodies_;
+    t->bodies_ = b;
+    if (first) t->AddWatched(1);
+}
+
+void PhysicsWorld::Unlink(ColliderBody* b) {
+    Transform* t = b->transform;
+    if (!t) return;
+    for (ColliderBody** at = &t->bodies_; *at; at = &(*at)->nextOnTransform) {
+        if (*at == b) {
+            *at = b->nextOnTransform;
+            break;
+        }
+    }
+    b->nextOnTransform = nullptr;
+    if (!t->bodies_) t->AddWatched(-1);
+}
+
 PhysicsWorld::~PhysicsWorld() {
     for (auto& b : impl_->bodies) {
         impl_->RemoveFromWorld(*b);
+        Unlink(b.get());
         b->collider->body_ = nullptr;
         b->collider->world_ = nullptr;
     }
@@ -1079,10 +1115,13 @@ void PhysicsWorld::Register(Collider* c) {
     body->transform = c->transform();
     body->gameObject = c->gameObject();
     body->registration = ++impl_->nextRegistration;
+    body->world = this;
     body->slot = impl_->bodies.size();
     body->object.setUserPointer(body.get());
     c->body_ = body.get();
     c->world_ = this;
+    Link(body.get());
+    impl_->Queue(*body);
     impl_->bodies.push_back(std::move(body));
 }
 
@@ -1092,6 +1131,8 @@ void PhysicsWorld::Unregister(Collider* c) {
     c->world_ = nullptr;
     if (!b) return;
     auto& bodies = impl_->bodies;
+    impl_->Dequeue(*b);
+    Unlink(b);
     impl_->RemoveFromWorld(*b);
     if (b->kind == Collider::Kind::Terrain) impl_->terrainsDirty = true;
     const std::size_t slot = b->slot;
@@ -1121,16 +1162,24 @@ void PhysicsWorld::RemoveBody(Rigidbody* rb) {
 void PhysicsWorld::AfterFixedUpdate() {
     Impl& w = *impl_;
     const float dt = static_cast<float>(Engine::Current().fixedStepMicros()) * 1e-6f;
-    w.SyncAll();
+    w.SyncPending();
     w.MoveBodies(dt);
-    w.SyncAll();
+    w.SyncPending();
     std::vector<Touch> touches;
     w.FindTouches(touches);
     w.Dispatch(touches);
 }
 
+void PhysicsWorld::BeforeUpdate() {
+    impl_->SyncAll();
+}
+
 void PhysicsWorld::SyncTransforms() {
     impl_->SyncAll();
+}
+
+void PhysicsWorld::SyncMoved() {
+    impl_->SyncPending();
 }
 
 std::size_t PhysicsWorld::colliderCount() const {
@@ -1214,7 +1263,7 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float 
                                                    int layerMask,
                                                    QueryTriggerInteraction triggers) {
     Impl& w = *impl_;
-    if (Physics::autoSyncTransforms) w.SyncAll();
+    if (Physics::autoSyncTransforms) w.SyncPending();
     std::vector<Collider*> out;
     if (w.bodies.empty() || !(radius >= 0) || !std::isfinite(radius)) return out;
     btSphereShape sphere(std::max(radius, 1e-6f));
@@ -1360,7 +1409,7 @@ void Physics::SyncTransforms() {
 }
 
 Physics::QueryBatch::QueryBatch() : wasAuto_(autoSyncTransforms) {
-    SyncTransforms();
+    World().SyncMoved();
     autoSyncTransforms = false;
 }
 

@@ -90,6 +90,8 @@ class PhysicsWorld : public EngineService {
 
     // Moves the bodies, then finds touching pairs and sends their messages.
     void AfterFixedUpdate() override;
+    // Picks up collider field edits (see SyncTransforms) once a frame.
+    void BeforeUpdate() override;
 
     bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit* hit,
                  float maxDistance, int layerMask, QueryTriggerInteraction triggers);
@@ -100,8 +102,13 @@ class PhysicsWorld : public EngineService {
                     float maxDistance, int layerMask, QueryTriggerInteraction triggers);
     std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, int layerMask,
                                          QueryTriggerInteraction triggers);
-    // Brings every collider to its object's current transform and fields.
+    // Brings every collider to its object's current transform and fields. Queries sync only
+    // what moved (any transform write at or above a collider), changed layer, was enabled, or
+    // stands on edited terrain data; edits of a live collider's own fields (size, centre, radius,
+    // trigger flag) are seen from the next frame on, or after this call.
     void SyncTransforms();
+    // What every query does first: brings moved, re-layered and new colliders up to date.
+    void SyncMoved();
 
     void IgnoreLayerCollision(int layer1, int layer2, bool ignore);
     bool GetIgnoreLayerCollision(int layer1, int layer2) const;
@@ -118,6 +125,9 @@ class PhysicsWorld : public EngineService {
   private:
     friend class Collider;
     friend class Rigidbody;
+    friend void MarkBodiesChanged(ColliderBody* first, bool reparented);
+    static void Link(ColliderBody* b);
+    static void Unlink(ColliderBody* b);
     void Register(Collider* c);
     void Unregister(Collider* c);
     void AddBody(Rigidbody* rb);

@@ -69,33 +69,7 @@ class SkinnedMeshRenderer : public Renderer {
     std::vector<Ref<Transform>> bones;
 };
 
-// Particle effects as state (the parts the game configures); they play and stop.
-class ParticleSystem : public Behaviour {
-  public:
-    enum class ShapeType { Sphere, Box, Cone, Mesh, SkinnedMeshRenderer };
-    struct ShapeModule {
-        bool enabled = false;
-        ShapeType shapeType = ShapeType::Sphere;
-        float radius = 1.0f;
-        Ref<engine::SkinnedMeshRenderer> skinnedMeshRenderer;
-    };
-    ShapeModule shape;
-    bool playOnAwake = true;
-    bool loop = false;
-    float duration = 1.0f;
-
-    void Play() { playing_ = true; }
-    void Stop() { playing_ = false; }
-    bool isPlaying() const { return playing_; }
-
-  protected:
-    void NotifyEnabled() override {
-        if (playOnAwake) playing_ = true;
-    }
-    void NotifyDisabled() override { playing_ = false; }
-
-  private:
-    bool playing_ = false;
-};
-
 }  // namespace engine
+
+// Particle systems sit beside the renderers (their renderer is one).
+#include "platform/particle_system.h"  // IWYU pragma: export

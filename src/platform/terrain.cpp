@@ -75,11 +75,13 @@ void TerrainData::SetHeightmapResolution(int n) {
     resolution_ = n;
     heights_.assign(static_cast<std::size_t>(n) * static_cast<std::size_t>(n), 0.0f);
     ++version_;
+    ++editCount_;
 }
 
 void TerrainData::SetSize(const Vector3& size) {
     size_ = size;
     ++version_;
+    ++editCount_;
 }
 
 float TerrainData::GetNormalizedHeight(int x, int z) const {
@@ -108,6 +110,7 @@ void TerrainData::SetHeights(int xBase, int zBase, int width, const std::vector<
         }
     }
     ++version_;
+    ++editCount_;
 }
 
 void TerrainData::SetHeights(const std::vector<float>& values) {

@@ -67,6 +67,8 @@ class TerrainData : public Asset {
 
     // Bumped by every change of heights, resolution or size (colliders rebuild on it).
     std::uint64_t version() const { return version_; }
+    // Bumped by a change of any terrain data (lets physics skip looking at terrains otherwise).
+    static std::uint64_t EditCount() { return editCount_; }
 
   private:
     Vector3 SampleNormal(int x, int z) const;
@@ -75,6 +77,7 @@ class TerrainData : public Asset {
     Vector3 size_ = Vector3(100.0f, 30.0f, 100.0f);
     std::vector<float> heights_;
     std::uint64_t version_ = 1;
+    static inline std::uint64_t editCount_ = 0;
 };
 
 // A heightmap terrain placed with its corner at the object's position (rotation and scale of the

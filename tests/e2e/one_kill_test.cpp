@@ -11,7 +11,7 @@
 #include "core/player.h"
 #include "core/save_store.h"
 #include "creatures/spawn_manager.h"
-#include "engine_fixture.h"
+#include "game_scene_fixture.h"
 #include "platform/animal/animal_controller.h"
 #include "platform/animal/modes.h"
 #include "platform/animal/stats.h"
@@ -25,27 +25,8 @@ using game::SaveStore;
 
 namespace {
 
-class OneKill : public testing_support::EngineTest {
+class OneKill : public testing_support::GameSceneTest {
   protected:
-    void SetUp() override { content::RegisterAll(); }
-
-    // Boots the real scenes into the map as the start menu's play button does.
-    void BootInto(int map) {
-        engine::SceneManager::LoadScene("Boot");
-        for (int i = 0; i < 600 && engine::SceneManager::GetActiveSceneName() != "StartScene"; ++i)
-            Frames(1);
-        ASSERT_EQ(engine::SceneManager::GetActiveSceneName(), "StartScene");
-        SaveStore::SelectedSceneID = map;
-        SaveStore::_sceneToLoad = content::MapSceneName(map);
-        engine::SceneManager::LoadScene("LoadScreen");
-        for (int i = 0;
-             i < 300 && engine::SceneManager::GetActiveSceneName() != content::MapSceneName(map);
-             ++i)
-            Frames(1);
-        ASSERT_EQ(engine::SceneManager::GetActiveSceneName(), content::MapSceneName(map));
-        Frames(2);
-    }
-
     static int LivingOut(const std::string& species) {
         int n = 0;
         for (game::AnimalStats* s : engine::FindObjectsOfType<game::AnimalStats>()) {

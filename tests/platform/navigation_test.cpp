@@ -9,13 +9,19 @@
 #include <optional>
 #include <vector>
 
+#include "content/content.h"
+#include "content/map_layout.h"
+#include "content/scenes.h"
+#include "core/save_store.h"
 #include "engine_fixture.h"
 #include "platform/animal/ai_movement.h"
 #include "platform/animal/animal_controller.h"
 #include "platform/animal/ground_probe.h"
 #include "platform/collider.h"
 #include "platform/physics.h"
+#include "platform/prefs.h"
 #include "platform/random.h"
+#include "platform/scene_manager.h"
 #include "platform/terrain.h"
 
 namespace engine {
@@ -243,6 +249,37 @@ TEST_F(NavTest, SurfaceBuildsWhenItWakesAndServesWhileEnabled) {
     EXPECT_FALSE(NavMesh::HasNavMesh());
 }
 
+// Cells as wide as the sample spacing come straight from the heights, not from the triangles.
+TEST_F(NavTest, CoarseCellsStillFindTheWallAndTheGap) {
+    NavMeshBuildSettings s;
+    s.cellSize = 2.0f;
+    ASSERT_NE(Build(Ridge, s), nullptr);
+    NavMeshPath path;
+    ASSERT_TRUE(NavMesh::CalculatePath(At(20, 20), At(20, 80), NavMesh::AllAreas, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+    EXPECT_GT(path.Length(), 2.0f * std::hypot(50.0f, 30.0f) - 8.0f) << "round by the gap";
+    NavMeshHit hit;
+    EXPECT_TRUE(NavMesh::Raycast(At(20, 20), At(20, 80), hit));
+    EXPECT_LT(hit.position.z - kCorner.z, 50.0f);
+    EXPECT_FALSE(NavMesh::Raycast(At(88, 20), At(88, 80), hit)) << "through the gap";
+}
+
+TEST_F(NavTest, EqualTerrainsShareOneBuild) {
+    auto a = MakeData(Mesa);
+    auto b = MakeData(Mesa);
+    const auto mesh = NavMeshData::BuildShared(*a, kCorner);
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(NavMeshData::BuildShared(*b, kCorner), mesh) << "same heights, place, settings";
+    EXPECT_NE(NavMeshData::BuildShared(*b, kCorner + Vector3(1, 0, 0)), mesh);
+    NavMeshBuildSettings other;
+    other.agentSlope = 30.0f;
+    EXPECT_NE(NavMeshData::BuildShared(*b, kCorner, other), mesh);
+    b->SetHeights(0, 0, 1, {0.5f});
+    const auto edited = NavMeshData::BuildShared(*b, kCorner);
+    EXPECT_NE(edited, mesh);
+    EXPECT_NE(NavMeshData::Build(*a, kCorner), mesh) << "a plain build is always new";
+}
+
 // ---------------------------------------------------------------- agents
 
 class NavAgentTest : public NavTest {
@@ -387,6 +424,38 @@ TEST_F(NavAgentTest, AIMovementFollowsTheMeshRoundAWall) {
     };
     EXPECT_GE(walk(true), 66.0f);
     EXPECT_NEAR(walk(false), 20.0f, 1.0f) << "straight over the wall without the mesh";
+}
+
+// Both maps' game scenes carry a mesh over their terrain, and creatures walk its paths.
+class MapNavigation : public testing_support::EngineTest {
+  protected:
+    void SetUp() override { content::RegisterAll(); }
+};
+
+TEST_F(MapNavigation, GameScenesCarryAMeshThatCreaturesFollow) {
+    for (int map : {1, 2}) {
+        SCOPED_TRACE(map);
+        Prefs::SetInt("CurrentPlayer", map == 2 ? 1 : 0);
+        game::SaveStore::SelectedSceneID = map;
+        SceneManager::LoadScene(content::MapSceneName(map));
+        Frames(1);
+        ASSERT_TRUE(NavMesh::HasNavMesh());
+        const content::MapLayout& m = *content::FindMap(map);
+        NavMeshHit hit;
+        const Vector3 home = m.defaultPosition;
+        ASSERT_TRUE(NavMesh::SamplePosition(home, hit, 100.0f));
+        EXPECT_NEAR(hit.position.y, m.Height(home.x, home.z), 0.05f) << "on the ground";
+        // Deep water is the Water area; dry land is walkable.
+        ASSERT_TRUE(NavMesh::SamplePosition(m.waterCenter, hit, 100.0f));
+        EXPECT_EQ(hit.mask, 1 << NavMesh::WaterArea);
+    }
+    // Wandering creatures steer along mesh corners once they are spawned.
+    Run(30.0);
+    int following = 0;
+    for (AIMovement* ai : FindObjectsOfType<AIMovement>()) {
+        if (!ai->pathCorners().empty()) ++following;
+    }
+    EXPECT_GT(following, 0);
 }
 
 }  // namespace

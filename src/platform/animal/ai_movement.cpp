@@ -5,12 +5,16 @@
 
 #include "platform/animal/animal_controller.h"
 #include "platform/navigation.h"
+#include "platform/per_run.h"
 #include "platform/random.h"
+#include "platform/rigidbody.h"
 #include "platform/time.h"
 
 namespace engine {
 
 namespace {
+PerRun<std::uint64_t> g_goalRequests{0};
+
 float Flat(const Vector3& a, const Vector3& b) {
     Vector3 d = b - a;
     d.y = 0.0f;
@@ -30,7 +34,13 @@ void AIMovement::Start() {
     Started.Raise(*this);
 }
 
+std::uint64_t AIMovement::GoalRequests() {
+    return g_goalRequests.get();
+}
+
 void AIMovement::SetTarget(Transform* newTarget, bool move) {
+    if (isFrozen && newTarget) return;  // a frozen animal takes no new goal
+    if (newTarget) g_goalRequests = g_goalRequests.get() + 1;
     target = newTarget;
     stoppingDistance = defaultStopDistance;
     InvalidatePath();
@@ -54,6 +64,8 @@ void AIMovement::ClearTarget() {
 }
 
 void AIMovement::SetDestination(const Vector3& point, bool move) {
+    if (isFrozen) return;  // a frozen animal takes no new goal
+    g_goalRequests = g_goalRequests.get() + 1;
     target = nullptr;
     wanderPoint_ = false;
     destination_ = point;
@@ -70,6 +82,16 @@ void AIMovement::Stop() {
 void AIMovement::SetFrozen(bool frozen) {
     isFrozen = frozen;
     Halt();
+    // A frozen body keeps still in every axis; a thawed one only stays upright.
+    AnimalController* a = animal.get();
+    if (!a) a = GetComponentInParent<AnimalController>(true);
+    GameObject* bodyObject = a ? a->gameObject() : gameObject();
+    if (Rigidbody* body = bodyObject->GetComponent<Rigidbody>()) {
+        body->constraints =
+            frozen
+                ? RigidbodyConstraints::FreezeAll
+                : (RigidbodyConstraints::FreezeRotationX | RigidbodyConstraints::FreezeRotationZ);
+    }
 }
 
 void AIMovement::Halt() {

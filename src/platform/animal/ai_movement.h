@@ -57,6 +57,10 @@ class AIMovement : public Script {
     Event<> OnTargetArrived;
     Event<const Vector3&> OnPositionArrived;
 
+    // Goals handed to AI movements (a target or a destination) since the engine began: the
+    // path requests that the game's steering causes.
+    static std::uint64_t GoalRequests();
+
     // Heads for the target object (a wander area gives it points); move false only selects it.
     void SetTarget(Transform* newTarget, bool move = true);
     void ClearTarget();

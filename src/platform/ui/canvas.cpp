@@ -68,8 +68,28 @@ void Canvas::NotifyDisabled() {
 
 // ---------------------------------------------------------------- CanvasScaler
 
+float CanvasScaler::PhysicalUnitsPerInch() const {
+    switch (physicalUnit) {
+        case Unit::Centimeters:
+            return 2.54f;
+        case Unit::Millimeters:
+            return 25.4f;
+        case Unit::Inches:
+            return 1.0f;
+        case Unit::Points:
+            return 72.0f;
+        case Unit::Picas:
+            return 6.0f;
+    }
+    return 1.0f;
+}
+
 float CanvasScaler::ComputeScaleFactor(int screenWidth, int screenHeight) const {
     if (uiScaleMode == ScaleMode::ConstantPixelSize) return scaleFactor;
+    if (uiScaleMode == ScaleMode::ConstantPhysicalSize) {
+        const float dpi = fallbackScreenDPI > 0 ? fallbackScreenDPI : 96.0f;
+        return dpi / PhysicalUnitsPerInch();
+    }
     if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screenWidth <= 0 ||
         screenHeight <= 0)
         return 1.0f;

@@ -48,8 +48,9 @@ class Canvas : public Behaviour {
 // reference resolution.
 class CanvasScaler : public Behaviour {
   public:
-    enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+    enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize, ConstantPhysicalSize };
     enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
+    enum class Unit { Centimeters, Millimeters, Inches, Points, Picas };
 
     ScaleMode uiScaleMode = ScaleMode::ConstantPixelSize;
     // The factor in ConstantPixelSize mode.
@@ -59,7 +60,14 @@ class CanvasScaler : public Behaviour {
     // 0 follows the width, 1 the height, in between a blend (on a logarithmic scale).
     float matchWidthOrHeight = 0.0f;
     float referencePixelsPerUnit = 100.0f;
+    // ConstantPhysicalSize: sizes are in this unit at the screen's density. A headless screen
+    // reports no density, so fallbackScreenDPI serves.
+    Unit physicalUnit = Unit::Points;
+    float fallbackScreenDPI = 96.0f;
+    float defaultSpriteDPI = 96.0f;
 
+    // Pixels per physicalUnit at the screen's density.
+    float PhysicalUnitsPerInch() const;
     // The factor for a screen of this size.
     float ComputeScaleFactor(int screenWidth, int screenHeight) const;
     // Applies the factor for the current screen to the canvas on this object, when that canvas

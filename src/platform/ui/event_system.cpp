@@ -248,6 +248,11 @@ bool EventSystem::IsPointerOverGameObject(int pointerId) const {
     return it != pointers_.end() && TargetOf(it->second) != nullptr;
 }
 
+bool EventSystem::IsPointerOverUI(int pointerId) {
+    const EventSystem* es = current();
+    return es && es->IsPointerOverGameObject(pointerId);
+}
+
 GameObject* EventSystem::GetPointerTarget(int pointerId) const {
     auto it = pointers_.find(pointerId);
     return it == pointers_.end() ? nullptr : TargetOf(it->second);

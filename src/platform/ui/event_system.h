@@ -58,6 +58,8 @@ class EventSystem : public Script {
     // True while that pointer is over a live, active object (a UI graphic hit by the raycast,
     // or the object it was put over).
     bool IsPointerOverGameObject(int pointerId = -1) const;
+    // The same on the current event system; false when there is none.
+    static bool IsPointerOverUI(int pointerId = -1);
     GameObject* GetPointerTarget(int pointerId = -1) const;
     // Null for a pointer that has not been reported.
     const PointerEventData* GetPointerData(int pointerId = -1) const;

@@ -1,5 +1,6 @@
 #include "platform/ui/input_field.h"
 
+#include "platform/engine.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/text.h"
 #include "platform/ui/utf8.h"
@@ -64,6 +65,14 @@ void InputField::ActivateInputField() {
     if (!IsActive() || !IsInteractable() || focused_) return;
     focused_ = true;
     Select();
+}
+
+bool InputField::AnyFocused() {
+    if (!Engine::HasCurrent()) return false;
+    for (InputField* f : FindObjectsOfType<InputField>()) {
+        if (f->isFocused() && f->isActiveAndEnabled()) return true;
+    }
+    return false;
 }
 
 void InputField::DeactivateInputField() {

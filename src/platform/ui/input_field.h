@@ -33,6 +33,8 @@ class InputField : public Selectable, public IPointerClickHandler {
     void SetTextWithoutNotify(std::string_view value);
 
     bool isFocused() const { return focused_; }
+    // True while some live input field has the keyboard focus.
+    static bool AnyFocused();
     // Takes focus, when active and interactable.
     void ActivateInputField();
     // Drops focus and ends the edit.

@@ -152,11 +152,28 @@ void RectTransform::Changed() const {
     if (gameObject()) SyncTree(parentRect());
 }
 
+Vector2 RectTransform::AnchorReference(const Rect& parent) const {
+    // The parent's space has its origin at the parent's pivot.
+    return parent.min() + Mul(anchorMin_ + Mul(pivot_, anchorMax_ - anchorMin_), parent.size());
+}
+
+void RectTransform::SetWorldPosition(const Vector3& world) {
+    Transform* t = transform();
+    Transform* parent = t->parent();
+    const Vector3 local = parent ? parent->InverseTransformPoint(world) : world;
+    anchoredPosition_ = Vector2(local.x, local.y) - AnchorReference(parentRect());
+    t->SetLocalPosition(Vector3(local.x, local.y, t->localPosition().z));
+    Changed();
+}
+
+void RectTransform::SetParentKeepWorld(Transform* parent) {
+    const Vector3 world = transform()->position();
+    transform()->SetParent(parent, true);
+    SetWorldPosition(world);
+}
+
 void RectTransform::SyncSelf(const Rect& parent) const {
-    // The pivot's place in the parent's space, whose origin is the parent's pivot.
-    const Vector2 anchorRef =
-        parent.min() + Mul(anchorMin_ + Mul(pivot_, anchorMax_ - anchorMin_), parent.size());
-    const Vector2 p = anchorRef + anchoredPosition_;
+    const Vector2 p = AnchorReference(parent) + anchoredPosition_;
     Transform* t = transform();
     t->SetLocalPosition(Vector3(p.x, p.y, t->localPosition().z));
 }

@@ -58,6 +58,12 @@ class RectTransform : public Component {
     Rect worldRect() const;
     bool ContainsWorldPoint(const Vector2& point) const;
 
+    // Moves the box (through anchoredPosition) so that its pivot lands on the world point; the
+    // Transform alone would be rewritten by the next layout of the box.
+    void SetWorldPosition(const Vector3& world);
+    // Reparents keeping the box where it is on screen (anchors, pivot and size stay).
+    void SetParentKeepWorld(Transform* parent);
+
     // Sets the size along an axis, keeping the anchors.
     void SetSizeWithCurrentAnchors(Axis axis, float size);
     // Anchors to one edge of the parent and places this box `inset` inside it with the size.
@@ -67,6 +73,8 @@ class RectTransform : public Component {
     void ForceUpdateRectTransforms() const;
 
   private:
+    // The pivot's place in the parent's space when anchoredPosition is zero.
+    Vector2 AnchorReference(const Rect& parent) const;
     void Changed() const;
     void SyncSelf(const Rect& parent) const;
     void SyncTree(const Rect& parent) const;

@@ -34,10 +34,11 @@ class Toggle : public Selectable, public IPointerClickHandler {
   protected:
     void NotifyEnabled() override;
     void NotifyDisabled() override;
+    // Shows the state (the check mark); runs on every change and when enabled.
+    virtual void PlayEffect(bool instant);
 
   private:
     void Set(bool value, bool notify);
-    void PlayEffect(bool instant);
 
     bool isOn_ = false;
     Ref<ToggleGroup> group_;

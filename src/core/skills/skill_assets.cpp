@@ -1,0 +1,242 @@
+// JSON form of the skill definitions. Level-based values are {"baseValue", "bonusPerLevel"} or
+// a plain number (the base); references are resource paths. A field of the wrong kind rejects
+// the whole asset (the loader logs it and skips it).
+#include "core/skills/skill_assets.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "core/skills/animal_skills.h"
+#include "core/skills/scriptable_skill.h"
+#include "platform/game_object.h"
+#include "platform/log.h"
+#include "platform/resources.h"
+
+namespace game {
+namespace {
+
+using nlohmann::json;
+
+[[noreturn]] void Bad(const std::string& field, const std::string& what) {
+    throw std::runtime_error("field \"" + field + "\" " + what);
+}
+
+const json* Field(const json& j, const char* key) {
+    auto it = j.find(key);
+    return it == j.end() || it->is_null() ? nullptr : &*it;
+}
+
+std::int64_t WholeNumber(const json& v, const std::string& key, std::int64_t lo, std::int64_t hi) {
+    if (v.is_number_unsigned()) {
+        const auto u = v.get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(hi)) Bad(key, "is out of range");
+        return static_cast<std::int64_t>(u);
+    }
+    if (!v.is_number_integer()) Bad(key, "must be a whole number");
+    const auto n = v.get<std::int64_t>();
+    if (n < lo || n > hi) Bad(key, "is out of range");
+    return n;
+}
+
+float Number(const json& v, const std::string& key) {
+    if (!v.is_number()) Bad(key, "must be a number");
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) {
+        Bad(key, "is out of range");
+    }
+    return static_cast<float>(d);
+}
+
+void ReadInt(const json& j, const char* key, int& out) {
+    if (const json* v = Field(j, key)) {
+        out = static_cast<int>(
+            WholeNumber(*v, key, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    }
+}
+
+void ReadBool(const json& j, const char* key, bool& out) {
+    if (const json* v = Field(j, key)) {
+        if (!v->is_boolean()) Bad(key, "must be true or false");
+        out = v->get<bool>();
+    }
+}
+
+void ReadString(const json& j, const char* key, std::string& out) {
+    if (const json* v = Field(j, key)) {
+        if (!v->is_string()) Bad(key, "must be a text");
+        out = v->get<std::string>();
+    }
+}
+
+void ReadVector(const json& j, const char* key, engine::Vector3& out) {
+    if (const json* v = Field(j, key)) {
+        if (!v->is_array() || v->size() != 3) Bad(key, "must be a list of three numbers");
+        out = engine::Vector3(Number((*v)[0], key), Number((*v)[1], key), Number((*v)[2], key));
+    }
+}
+
+// A level-based value: an object with both parts, or a number for the base alone.
+template <class L, class Read>
+void ReadLevelBased(const json& j, const char* key, L& out, Read read) {
+    const json* v = Field(j, key);
+    if (!v) return;
+    if (v->is_number()) {
+        out.baseValue = read(*v, key);
+        return;
+    }
+    if (!v->is_object()) Bad(key, "must be a number or {\"baseValue\", \"bonusPerLevel\"}");
+    const std::string sub = std::string(key) + ".";
+    if (const json* b = Field(*v, "baseValue")) out.baseValue = read(*b, sub + "baseValue");
+    if (const json* b = Field(*v, "bonusPerLevel")) {
+        out.bonusPerLevel = read(*b, sub + "bonusPerLevel");
+    }
+}
+
+void ReadLevelInt(const json& j, const char* key, LevelBasedInt& out) {
+    ReadLevelBased(j, key, out, [](const json& v, const std::string& k) {
+        return static_cast<int>(
+            WholeNumber(v, k, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    });
+}
+void ReadLevelLong(const json& j, const char* key, LevelBasedLong& out) {
+    ReadLevelBased(j, key, out, [](const json& v, const std::string& k) {
+        return WholeNumber(v, k, std::numeric_limits<std::int64_t>::min(),
+                           std::numeric_limits<std::int64_t>::max());
+    });
+}
+void ReadLevelFloat(const json& j, const char* key, LevelBasedFloat& out) {
+    ReadLevelBased(j, key, out, [](const json& v, const std::string& k) { return Number(v, k); });
+}
+
+std::string Path(const json& j, const char* key) {
+    std::string path;
+    ReadString(j, key, path);
+    return path;
+}
+
+template <class T>
+void ReadAsset(const json& j, const char* key, std::shared_ptr<T>& out) {
+    const std::string path = Path(j, key);
+    if (path.empty()) return;
+    out = engine::Resources::Load<T>(path);
+    if (!out) engine::Debug::LogWarning("[Skills] \"" + path + "\" of " + key + " is missing");
+}
+
+void ReadTemplate(const json& j, const char* key, engine::Ref<engine::GameObject>& out) {
+    const std::string path = Path(j, key);
+    if (path.empty()) return;
+    out = engine::Resources::Load<engine::GameObject>(path);
+    if (!out)
+        engine::Debug::LogWarning("[Skills] template \"" + path + "\" of " + key + " is missing");
+}
+
+// Predecessors load while their successor is read; a chain that comes back on itself ends here.
+int predecessorDepth = 0;
+
+void ReadPredecessor(const json& j, std::shared_ptr<ScriptableSkill>& out) {
+    const std::string path = Path(j, "predecessor");
+    if (path.empty()) return;
+    if (predecessorDepth > 16) {
+        engine::Debug::LogWarning("[Skills] predecessor chain through \"" + path +
+                                  "\" is too deep or circular; predecessor left out");
+        return;
+    }
+    ++predecessorDepth;
+    try {
+        out = engine::Resources::Load<ScriptableSkill>(path);
+    } catch (...) {
+        --predecessorDepth;
+        throw;
+    }
+    --predecessorDepth;
+    if (!out) engine::Debug::LogWarning("[Skills] predecessor \"" + path + "\" is missing");
+}
+
+void ReadSkill(const json& j, ScriptableSkill& s) {
+    ReadString(j, "toolTip", s.toolTip);
+    ReadAsset(j, "image", s.image);
+    ReadBool(j, "learnDefault", s.learnDefault);
+    ReadBool(j, "showCastBar", s.showCastBar);
+    ReadPredecessor(j, s.predecessor);
+    ReadInt(j, "predecessorLevel", s.predecessorLevel);
+    ReadBool(j, "requiresWeapon", s.requiresWeapon);
+    ReadLevelInt(j, "requiredLevel", s.requiredLevel);
+    ReadLevelLong(j, "requiredSkillExperience", s.requiredSkillExperience);
+    ReadInt(j, "maxLevel", s.maxLevel);
+    if (s.maxLevel < 1) Bad("maxLevel", "must be at least 1");
+    ReadLevelInt(j, "manaCosts", s.manaCosts);
+    ReadLevelFloat(j, "castTime", s.castTime);
+    ReadLevelFloat(j, "cooldown", s.cooldown);
+    ReadLevelFloat(j, "castRange", s.castRange);
+    ReadLevelFloat(j, "releaseTime", s.releaseTime);
+    ReadAsset(j, "castSound", s.castSound);
+}
+
+void ReadBonus(const json& j, BonusSkill& s) {
+    ReadSkill(j, s);
+    ReadLevelInt(j, "bonusHealthMax", s.bonusHealthMax);
+    ReadLevelInt(j, "bonusManaMax", s.bonusManaMax);
+    ReadLevelInt(j, "bonusDamage", s.bonusDamage);
+    ReadLevelInt(j, "bonusDefense", s.bonusDefense);
+    ReadLevelFloat(j, "bonusBlockChance", s.bonusBlockChance);
+    ReadLevelFloat(j, "bonusCriticalChance", s.bonusCriticalChance);
+    ReadLevelFloat(j, "bonusHealthPercentPerSecond", s.bonusHealthPercentPerSecond);
+    ReadLevelFloat(j, "bonusManaPercentPerSecond", s.bonusManaPercentPerSecond);
+    ReadLevelFloat(j, "bonusSpeed", s.bonusSpeed);
+}
+
+void ReadBuff(const json& j, BuffSkill& s) {
+    ReadBonus(j, s);
+    ReadLevelFloat(j, "buffTime", s.buffTime);
+    ReadTemplate(j, "effect", s.effect);
+}
+
+void ReadDamage(const json& j, DamageSkill& s) {
+    ReadSkill(j, s);
+    ReadLevelInt(j, "damage", s.damage);
+}
+
+}  // namespace
+
+void RegisterSkillAssetTypes() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    using engine::AssetTypes;
+    AssetTypes::Register<PassiveSkill>("PassiveSkill", ReadBonus);
+    AssetTypes::Register<SelfBuffSkill>("SelfBuffSkill", ReadBuff);
+    AssetTypes::Register<ShieldSkill>("ShieldSkill", ReadBuff);
+    AssetTypes::Register<SprintSkill>("SprintSkill", ReadBuff);
+    AssetTypes::Register<DoubleClawSkill>("DoubleClawSkill", [](const json& j, DoubleClawSkill& s) {
+        ReadDamage(j, s);
+        ReadTemplate(j, "doubleClaw", s.doubleClaw);
+    });
+    AssetTypes::Register<FrozenSkill>("FrozenSkill", [](const json& j, FrozenSkill& s) {
+        ReadDamage(j, s);
+        ReadTemplate(j, "frozen", s.frozen);
+    });
+    AssetTypes::Register<IceArrowsSkill>("IceArrowsSkill", [](const json& j, IceArrowsSkill& s) {
+        ReadDamage(j, s);
+        ReadTemplate(j, "iceArrows", s.iceArrows);
+        ReadVector(j, "localPosition", s.localPosition);
+    });
+    AssetTypes::Register<JetSkill>("JetSkill", [](const json& j, JetSkill& s) {
+        ReadDamage(j, s);
+        ReadTemplate(j, "jet", s.jet);
+    });
+    AssetTypes::Register<ProjectileSkill>("ProjectileSkill", [](const json& j, ProjectileSkill& s) {
+        ReadDamage(j, s);
+        ReadTemplate(j, "projectile", s.projectile);
+    });
+    AssetTypes::Register<TeleportSkill>("TeleportSkill", [](const json& j, TeleportSkill& s) {
+        ReadSkill(j, s);
+        ReadTemplate(j, "effect", s.effect);
+    });
+}
+
+}  // namespace game

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace game {
+
+// Readers of the skill definition assets ("type": "FrozenSkill", ...), registered once.
+void RegisterSkillAssetTypes();
+
+}  // namespace game

@@ -1,0 +1,243 @@
+#include "items/game_system_manager.h"
+
+#include <fmt/format.h>
+
+#include <charconv>
+
+#include "core/audio_manager.h"
+#include "creatures/spawn_manager.h"
+#include "items/enhanced_inventory.h"
+#include "items/item_crafting_system.h"
+#include "items/item_drop_system.h"
+#include "items/item_effect_manager.h"
+#include "items/item_manager.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/time.h"
+
+namespace game {
+namespace {
+
+using engine::Debug;
+
+std::string ShortestText(float f) {
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, f);
+    return std::string(buf, r.ptr);
+}
+
+std::string PositionText(const engine::Vector3& p) {
+    return "(" + ShortestText(p.x) + ", " + ShortestText(p.y) + ", " + ShortestText(p.z) + ")";
+}
+
+void Play(const char* clip) {
+    if (AudioManager* audio = AudioManager::main.get()) audio->PlaySound(clip);
+}
+
+// The service in the field, else the first one in the loaded scenes, else a new child of
+// `owner` named after the class (it wakes as it is added, so the order of the calls is the
+// order the services wake in).
+template <class T>
+void FindOrCreate(engine::Ref<T>& field, const char* name, engine::GameObject* owner) {
+    if (field) return;
+    if (T* found = engine::FindObjectOfType<T>()) {
+        field = found;
+        return;
+    }
+    engine::GameObject* child = engine::GameObject::Create(name);
+    child->transform()->SetParent(owner->transform());
+    field = child->AddComponent<T>();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- lifecycle
+
+void GameSystemManager::Awake() {
+    if (GameSystemManager* first = Instance.get(); first && first != this) {
+        engine::Destroy(gameObject());
+        return;
+    }
+    Instance = this;
+    primary_ = true;
+    engine::DontDestroyOnLoad(gameObject());
+    InitializeSystems();
+}
+
+void GameSystemManager::Start() {
+    if (!primary_) return;
+    SubscribeToEvents();
+    ValidateSystems();
+    Debug::Log("GameSystemManager: 道具系统初始化完成");
+}
+
+void GameSystemManager::Update() {
+    if (!primary_ || !enableAutoSave) return;
+    const float now = engine::Time::time();
+    if (now - lastAutoSaveTime < autoSaveInterval) return;
+    AutoSave();
+    lastAutoSaveTime = now;
+}
+
+void GameSystemManager::OnDestroy() {
+    UnsubscribeFromEvents();
+}
+
+// ---------------------------------------------------------------- services
+
+void GameSystemManager::InitializeSystems() {
+    engine::GameObject* owner = gameObject();
+    FindOrCreate(itemManager, "ItemManager", owner);
+    FindOrCreate(enhancedInventory, "EnhancedInventory", owner);
+    FindOrCreate(itemDropSystem, "ItemDropSystem", owner);
+    FindOrCreate(itemCraftingSystem, "ItemCraftingSystem", owner);
+    // TODO(progression): FindOrCreate(dailyRewardSystem, "DailyRewardSystem", owner) once
+    // DailyRewardSystem exists.
+    FindOrCreate(itemEffectManager, "ItemEffectManager", owner);
+}
+
+void GameSystemManager::ValidateSystems() {
+    bool ok = true;
+    auto check = [&](bool present, const char* error) {
+        if (present) return;
+        ok = false;
+        Debug::LogError(error);
+    };
+    check(static_cast<bool>(ItemManager::Instance), "ItemManager未正确初始化");
+    check(static_cast<bool>(EnhancedInventory::Instance), "EnhancedInventory未正确初始化");
+    check(static_cast<bool>(ItemDropSystem::Instance), "ItemDropSystem未正确初始化");
+    check(static_cast<bool>(ItemCraftingSystem::Instance), "ItemCraftingSystem未正确初始化");
+    // TODO(progression): DailyRewardSystem::Instance, error "DailyRewardSystem未正确初始化".
+    if (ok) {
+        Debug::Log("所有道具系统验证通过");
+    } else {
+        Debug::LogWarning("部分道具系统未正确初始化，可能影响游戏功能");
+    }
+}
+
+void GameSystemManager::SubscribeToEvents() {
+    addedSub_ = EnhancedInventory::OnItemAdded.Subscribe(
+        [this](const std::shared_ptr<const GameItem>& item) { OnItemAdded(item); });
+    removedSub_ = EnhancedInventory::OnItemRemoved.Subscribe(
+        [this](const std::shared_ptr<GameItem>& item) { OnItemRemoved(item); });
+    usedSub_ = EnhancedInventory::OnItemUsed.Subscribe(
+        [this](const std::shared_ptr<GameItem>& item) { OnItemUsed(item); });
+    changedSub_ = EnhancedInventory::OnInventoryChanged.Subscribe([this] { OnInventoryChanged(); });
+    droppedSub_ = ItemDropSystem::OnItemDropped.Subscribe(
+        [this](const std::shared_ptr<GameItem>& item, const engine::Vector3& position) {
+            OnItemDropped(item, position);
+        });
+    craftedSub_ = ItemCraftingSystem::OnItemCrafted.Subscribe(
+        [this](const std::shared_ptr<GameItem>& item) { OnItemCrafted(item); });
+    // TODO(progression): DailyRewardSystem::OnDailyRewardClaimed -> OnDailyRewardClaimed.
+}
+
+void GameSystemManager::UnsubscribeFromEvents() {
+    addedSub_.Reset();
+    removedSub_.Reset();
+    usedSub_.Reset();
+    changedSub_.Reset();
+    droppedSub_.Reset();
+    craftedSub_.Reset();
+}
+
+// ---------------------------------------------------------------- handlers
+
+void GameSystemManager::OnItemAdded(const std::shared_ptr<const GameItem>& item) {
+    if (!item) return;
+    if (enableDebugMode)
+        Debug::Log(fmt::format("道具已添加: {0} x{1}", item->itemName, item->quantity));
+    Play("ItemGet");
+}
+
+void GameSystemManager::OnItemRemoved(const std::shared_ptr<GameItem>& item) {
+    if (item && enableDebugMode) Debug::Log("道具已移除: " + item->itemName);
+}
+
+void GameSystemManager::OnItemUsed(const std::shared_ptr<GameItem>& item) {
+    if (!item) return;
+    if (enableDebugMode) Debug::Log("道具已使用: " + item->itemName);
+    Play("ItemUse");
+    CloseInventoryUI();
+    if (ItemEffectManager* effects = ItemEffectManager::Instance.get())
+        effects->PlayItemEffect(item);
+    ShowItemUseEffect(item);
+    // TODO(items): the boost icon: for item types 100..105 but 103, a duration > 0 and an active
+    // scene whose name contains "GameScene": BuffUIManager::EnsureInstance, then
+    // BuffUIManager::Instance->AddBuff(effectType, duration).
+}
+
+void GameSystemManager::OnInventoryChanged() {
+    if (enableDebugMode) Debug::Log("背包内容已变化");
+}
+
+void GameSystemManager::OnItemDropped(const std::shared_ptr<GameItem>& item,
+                                      const engine::Vector3& position) {
+    if (showItemDropNotifications) {
+        if (SpawnManager* spawner = SpawnManager::Instance.get())
+            spawner->SpawnTipsEffect("ItemDrop");
+    }
+    if (item && enableDebugMode)
+        Debug::Log(fmt::format("道具掉落: {0} 在位置 {1}", item->itemName, PositionText(position)));
+}
+
+void GameSystemManager::OnItemCrafted(const std::shared_ptr<GameItem>& item) {
+    if (item && enableDebugMode) Debug::Log("道具合成成功: " + item->itemName);
+    Play("CraftSuccess");
+}
+
+// ---------------------------------------------------------------- helpers
+
+void GameSystemManager::CloseInventoryUI() {
+    // TODO(items): ItemDetailPanel::Instance->Hide() when the detail panel exists (any scene).
+    // TODO(items): InventoryUI::Instance->Hide() when the inventory panel exists and the active
+    // scene's name contains "GameScene".
+}
+
+void GameSystemManager::ShowItemUseEffect(const std::shared_ptr<GameItem>& item) {
+    SpawnManager* spawner = SpawnManager::Instance.get();
+    if (!spawner || !item) return;
+    std::string text;
+    switch (item->effectType) {
+        case ItemEffectType::AddCoins:
+            text = "+" + ShortestText(item->effectValue) + " Coins";
+            break;
+        case ItemEffectType::AddExp:
+            text = "+" + ShortestText(item->effectValue) + " Exp";
+            break;
+        case ItemEffectType::AddHealth:
+            text = "+" + ShortestText(item->effectValue) + " Health";
+            break;
+        case ItemEffectType::BoostExpMultiplier:
+            text = "Double Experience Activation";
+            break;
+        case ItemEffectType::BoostCoinMultiplier:
+            text = "Double Coins Activation";
+            break;
+        case ItemEffectType::ResetSkillCooldown:
+            text = "Skill cooldown reset";
+            break;
+        default:
+            return;
+    }
+    Debug::Log("ShowItemUseEffect: " + text);
+    spawner->SpawnItemUseTipEffect(text, item->icon);
+}
+
+void GameSystemManager::AutoSave() {
+    if (EnhancedInventory* inv = EnhancedInventory::Instance.get()) inv->SaveInventory();
+    if (enableDebugMode) Debug::Log("GameSystemManager: 自动保存完成");
+}
+
+std::string GameSystemManager::GetSystemStatus() const {
+    std::string status = "=== 道具系统状态 ===";
+    if (const EnhancedInventory* inv = EnhancedInventory::Instance.get()) {
+        status += fmt::format("\n背包使用率: {0:.1f}%", inv->GetInventoryUsage() * 100.0f);
+        status += fmt::format("\n背包槽位: {0}/{1}", inv->items.size(), inv->CurrentSlots());
+    }
+    // TODO(progression): with DailyRewardSystem::Instance, "连续签到: {0}天" (ConsecutiveDays)
+    // and "今日可签到: {0}" (CanClaimTodayReward as True or False).
+    return status;
+}
+
+}  // namespace game

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/game_object.h"
+#include "platform/object.h"
+#include "platform/per_run.h"
+
+namespace game {
+
+// A coin object in the scene: pays coinNum coins (doubled while the coin boost is active) each
+// time the event it is bound to fires. It stays where it is.
+class ItemCoins : public engine::Script {
+  public:
+    int coinNum = 1;
+
+    void OnInteract();
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // Active coin objects, oldest first (the autopilot walks to them).
+    static const std::vector<engine::Ref<ItemCoins>>& Live();
+    // Coins paid by coin objects this run (for the host's report).
+    static inline engine::PerRun<int> CoinsCollected{0};
+};
+
+}  // namespace game
