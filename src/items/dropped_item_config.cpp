@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "items/dropped_item_pickup.h"
+#include "platform/json_fields.h"
 #include "platform/log.h"
 #include "platform/resources.h"
 
@@ -19,6 +20,7 @@ namespace game {
 namespace {
 
 using nlohmann::json;
+using namespace engine::json_fields;
 
 template <class A, class B>
 void CopyTunables(const A& from, B& to) {
@@ -51,45 +53,6 @@ void CopyTunables(const A& from, B& to) {
     to.blinkSpeed = from.blinkSpeed;
     to.pickupSoundName = from.pickupSoundName;
     to.dropSoundName = from.dropSoundName;
-}
-
-[[noreturn]] void Bad(const std::string& field, const std::string& what) {
-    throw std::runtime_error("field \"" + field + "\" " + what);
-}
-
-float Number(const json& v, const std::string& key) {
-    if (!v.is_number()) Bad(key, "must be a number");
-    const double d = v.get<double>();
-    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
-        Bad(key, "is out of range");
-    return static_cast<float>(d);
-}
-
-void ReadFloat(const json& j, const char* key, float& out) {
-    auto it = j.find(key);
-    if (it == j.end() || it->is_null()) return;
-    out = Number(*it, key);
-}
-
-void ReadBool(const json& j, const char* key, bool& out) {
-    auto it = j.find(key);
-    if (it == j.end() || it->is_null()) return;
-    if (!it->is_boolean()) Bad(key, "must be true or false");
-    out = it->get<bool>();
-}
-
-void ReadString(const json& j, const char* key, std::string& out) {
-    auto it = j.find(key);
-    if (it == j.end() || it->is_null()) return;
-    if (!it->is_string()) Bad(key, "must be a text");
-    out = it->get<std::string>();
-}
-
-void ReadVector(const json& j, const char* key, engine::Vector3& out) {
-    auto it = j.find(key);
-    if (it == j.end() || it->is_null()) return;
-    if (!it->is_array() || it->size() != 3) Bad(key, "must be [x, y, z]");
-    out = engine::Vector3(Number((*it)[0], key), Number((*it)[1], key), Number((*it)[2], key));
 }
 
 void ReadTemplate(const json& j, const char* key, engine::Ref<engine::GameObject>& out) {

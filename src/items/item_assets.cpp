@@ -11,6 +11,7 @@
 
 #include "items/scriptable_game_item.h"
 #include "platform/game_object.h"
+#include "platform/json_fields.h"
 #include "platform/log.h"
 #include "platform/resources.h"
 
@@ -18,57 +19,7 @@ namespace game {
 namespace {
 
 using nlohmann::json;
-
-[[noreturn]] void Bad(const std::string& field, const std::string& what) {
-    throw std::runtime_error("field \"" + field + "\" " + what);
-}
-
-void ReadInt(const json& j, const char* key, int& out) {
-    auto it = j.find(key);
-    if (it == j.end() || it->is_null()) return;
-    if (it->is_number_unsigned()) {
-        const auto v = it->get<std::uint64_t>();
-        if (v > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) {
-            Bad(key, "is out of range");
-        }
-        out = static_cast<int>(v);
-        return;
-    }
-    if (it->is_number_integer()) {
-        const auto v = it->get<std::int64_t>();
-        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
-            Bad(key, "is out of range");
-        }
-        out = static_cast<int>(v);
-        return;
-    }
-    Bad(key, "must be a whole number");
-}
-
-void ReadFloat(const json& j, const char* key, float& out) {
-    auto it = j.find(key);
-    if (it == j.end() || it->is_null()) return;
-    if (!it->is_number()) Bad(key, "must be a number");
-    const double v = it->get<double>();
-    if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max()) {
-        Bad(key, "is out of range");
-    }
-    out = static_cast<float>(v);
-}
-
-void ReadBool(const json& j, const char* key, bool& out) {
-    auto it = j.find(key);
-    if (it == j.end() || it->is_null()) return;
-    if (!it->is_boolean()) Bad(key, "must be true or false");
-    out = it->get<bool>();
-}
-
-void ReadString(const json& j, const char* key, std::string& out) {
-    auto it = j.find(key);
-    if (it == j.end() || it->is_null()) return;
-    if (!it->is_string()) Bad(key, "must be a text");
-    out = it->get<std::string>();
-}
+using namespace engine::json_fields;
 
 template <class E, class Parse>
 void ReadEnum(const json& j, const char* key, E& out, Parse parse) {

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/rpg/extensions.h"
+#include "platform/json_fields.h"
 #include "platform/log.h"
 #include "platform/resources.h"
 
@@ -16,53 +17,16 @@ namespace game {
 namespace {
 
 using nlohmann::json;
-
-[[noreturn]] void Bad(const char* field, const char* what) {
-    throw std::runtime_error(std::string("field \"") + field + "\" " + what);
-}
-
-template <class Int>
-void ReadWhole(const json& j, const char* key, Int& out) {
-    auto it = j.find(key);
-    if (it == j.end() || it->is_null()) return;
-    if (!it->is_number_integer()) Bad(key, "must be a whole number");
-    if (it->is_number_unsigned()) {
-        const auto v = it->get<std::uint64_t>();
-        if (v > static_cast<std::uint64_t>(std::numeric_limits<Int>::max())) {
-            Bad(key, "is out of range");
-        }
-        out = static_cast<Int>(v);
-        return;
-    }
-    const auto v = it->get<std::int64_t>();
-    if (v < std::numeric_limits<Int>::min() || v > std::numeric_limits<Int>::max()) {
-        Bad(key, "is out of range");
-    }
-    out = static_cast<Int>(v);
-}
-
-void ReadBool(const json& j, const char* key, bool& out) {
-    auto it = j.find(key);
-    if (it == j.end() || it->is_null()) return;
-    if (!it->is_boolean()) Bad(key, "must be true or false");
-    out = it->get<bool>();
-}
-
-void ReadText(const json& j, const char* key, std::string& out) {
-    auto it = j.find(key);
-    if (it == j.end() || it->is_null()) return;
-    if (!it->is_string()) Bad(key, "must be text");
-    out = it->get<std::string>();
-}
+using namespace engine::json_fields;
 
 void ReadItem(const json& j, ScriptableItem& a) {
     ReadWhole(j, "maxStack", a.maxStack);
     ReadWhole(j, "buyPrice", a.buyPrice);
     ReadWhole(j, "sellPrice", a.sellPrice);
     ReadBool(j, "sellable", a.sellable);
-    ReadText(j, "toolTip", a.toolTip);
+    ReadString(j, "toolTip", a.toolTip);
     std::string image;
-    ReadText(j, "image", image);
+    ReadString(j, "image", image);
     if (!image.empty()) {
         a.image = engine::Resources::Load<engine::Sprite>(image);
         if (!a.image) engine::Debug::LogWarning("Kit item asset: image '" + image + "' not found");

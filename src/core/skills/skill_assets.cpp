@@ -14,6 +14,7 @@
 #include "core/skills/animal_skills.h"
 #include "core/skills/scriptable_skill.h"
 #include "platform/game_object.h"
+#include "platform/json_fields.h"
 #include "platform/log.h"
 #include "platform/resources.h"
 
@@ -21,64 +22,7 @@ namespace game {
 namespace {
 
 using nlohmann::json;
-
-[[noreturn]] void Bad(const std::string& field, const std::string& what) {
-    throw std::runtime_error("field \"" + field + "\" " + what);
-}
-
-const json* Field(const json& j, const char* key) {
-    auto it = j.find(key);
-    return it == j.end() || it->is_null() ? nullptr : &*it;
-}
-
-std::int64_t WholeNumber(const json& v, const std::string& key, std::int64_t lo, std::int64_t hi) {
-    if (v.is_number_unsigned()) {
-        const auto u = v.get<std::uint64_t>();
-        if (u > static_cast<std::uint64_t>(hi)) Bad(key, "is out of range");
-        return static_cast<std::int64_t>(u);
-    }
-    if (!v.is_number_integer()) Bad(key, "must be a whole number");
-    const auto n = v.get<std::int64_t>();
-    if (n < lo || n > hi) Bad(key, "is out of range");
-    return n;
-}
-
-float Number(const json& v, const std::string& key) {
-    if (!v.is_number()) Bad(key, "must be a number");
-    const double d = v.get<double>();
-    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) {
-        Bad(key, "is out of range");
-    }
-    return static_cast<float>(d);
-}
-
-void ReadInt(const json& j, const char* key, int& out) {
-    if (const json* v = Field(j, key)) {
-        out = static_cast<int>(
-            WholeNumber(*v, key, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-    }
-}
-
-void ReadBool(const json& j, const char* key, bool& out) {
-    if (const json* v = Field(j, key)) {
-        if (!v->is_boolean()) Bad(key, "must be true or false");
-        out = v->get<bool>();
-    }
-}
-
-void ReadString(const json& j, const char* key, std::string& out) {
-    if (const json* v = Field(j, key)) {
-        if (!v->is_string()) Bad(key, "must be a text");
-        out = v->get<std::string>();
-    }
-}
-
-void ReadVector(const json& j, const char* key, engine::Vector3& out) {
-    if (const json* v = Field(j, key)) {
-        if (!v->is_array() || v->size() != 3) Bad(key, "must be a list of three numbers");
-        out = engine::Vector3(Number((*v)[0], key), Number((*v)[1], key), Number((*v)[2], key));
-    }
-}
+using namespace engine::json_fields;
 
 // A level-based value: an object with both parts, or a number for the base alone.
 template <class L, class Read>
@@ -98,15 +42,12 @@ void ReadLevelBased(const json& j, const char* key, L& out, Read read) {
 }
 
 void ReadLevelInt(const json& j, const char* key, LevelBasedInt& out) {
-    ReadLevelBased(j, key, out, [](const json& v, const std::string& k) {
-        return static_cast<int>(
-            WholeNumber(v, k, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-    });
+    ReadLevelBased(j, key, out,
+                   [](const json& v, const std::string& k) { return WholeNumber<int>(v, k); });
 }
 void ReadLevelLong(const json& j, const char* key, LevelBasedLong& out) {
     ReadLevelBased(j, key, out, [](const json& v, const std::string& k) {
-        return WholeNumber(v, k, std::numeric_limits<std::int64_t>::min(),
-                           std::numeric_limits<std::int64_t>::max());
+        return WholeNumber<std::int64_t>(v, k);
     });
 }
 void ReadLevelFloat(const json& j, const char* key, LevelBasedFloat& out) {

@@ -1,0 +1,92 @@
+#pragma once
+
+// Field readers for the JSON data assets. A missing or null field leaves the value as it is; a
+// field of the wrong kind or out of range throws, and the asset loader rejects the whole asset
+// with the message ("field \"name\" must be ...").
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/math.h"
+
+namespace engine::json_fields {
+
+using nlohmann::json;
+
+[[noreturn]] inline void Bad(const std::string& field, const std::string& what) {
+    throw std::runtime_error("field \"" + field + "\" " + what);
+}
+
+// The field's value, or null when it is missing or written as null.
+inline const json* Field(const json& j, const char* key) {
+    auto it = j.find(key);
+    return it == j.end() || it->is_null() ? nullptr : &*it;
+}
+
+template <class Int>
+Int WholeNumber(const json& v, const std::string& key) {
+    if (v.is_number_unsigned()) {
+        const auto u = v.get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(std::numeric_limits<Int>::max())) {
+            Bad(key, "is out of range");
+        }
+        return static_cast<Int>(u);
+    }
+    if (!v.is_number_integer()) Bad(key, "must be a whole number");
+    const auto n = v.get<std::int64_t>();
+    if (n < static_cast<std::int64_t>(std::numeric_limits<Int>::min()) ||
+        n > static_cast<std::int64_t>(std::numeric_limits<Int>::max())) {
+        Bad(key, "is out of range");
+    }
+    return static_cast<Int>(n);
+}
+
+// A finite number that fits a float.
+inline float Number(const json& v, const std::string& key) {
+    if (!v.is_number()) Bad(key, "must be a number");
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) {
+        Bad(key, "is out of range");
+    }
+    return static_cast<float>(d);
+}
+
+template <class Int>
+void ReadWhole(const json& j, const char* key, Int& out) {
+    if (const json* v = Field(j, key)) out = WholeNumber<Int>(*v, key);
+}
+
+inline void ReadInt(const json& j, const char* key, int& out) {
+    ReadWhole(j, key, out);
+}
+
+inline void ReadFloat(const json& j, const char* key, float& out) {
+    if (const json* v = Field(j, key)) out = Number(*v, key);
+}
+
+inline void ReadBool(const json& j, const char* key, bool& out) {
+    if (const json* v = Field(j, key)) {
+        if (!v->is_boolean()) Bad(key, "must be true or false");
+        out = v->get<bool>();
+    }
+}
+
+inline void ReadString(const json& j, const char* key, std::string& out) {
+    if (const json* v = Field(j, key)) {
+        if (!v->is_string()) Bad(key, "must be a text");
+        out = v->get<std::string>();
+    }
+}
+
+inline void ReadVector(const json& j, const char* key, Vector3& out) {
+    if (const json* v = Field(j, key)) {
+        if (!v->is_array() || v->size() != 3) Bad(key, "must be [x, y, z]");
+        out = Vector3(Number((*v)[0], key), Number((*v)[1], key), Number((*v)[2], key));
+    }
+}
+
+}  // namespace engine::json_fields
