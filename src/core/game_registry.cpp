@@ -1,12 +1,18 @@
 #include "core/game_registry.h"
 
 #include "core/animal_stats.h"
+#include "core/rpg/scriptable_item.h"
+#include "core/skills/skill_assets.h"
 #include "creatures/runtime_quality_guard.h"
+#include "items/dropped_item_config.h"
 #include "items/scriptable_game_item.h"
 
 namespace game {
 void RegisterGameAssetTypes() {
     RegisterItemAssetTypes();
+    RegisterKitAssetTypes();
+    RegisterSkillAssetTypes();
+    RegisterDroppedItemConfigType();
     // The run's hooks into the engine: creature hits from attack triggers, and the frame-rate
     // guard once the first scene has loaded.
     InstallAnimalStatsHooks();

@@ -7,6 +7,7 @@
 
 #include "core/player.h"
 #include "core/save_store.h"
+#include "core/ui/coins_bar_ui.h"
 #include "creatures/auto_destroy.h"
 #include "creatures/spawn_manager.h"
 #include "platform/engine.h"
@@ -221,9 +222,11 @@ void ItemEffectManager::CreateCoinBurstEffect(const std::shared_ptr<const GameIt
     if (!coinUIParent || !uiCanvas || !item) return;
     GameObject* frame = GameObject::Find("Coin Frame");
     engine::Text* label = nullptr;
-    // TODO(core): CoinsBarUI::GoldText of the first coin display in the scene comes first.
-    if (GameObject* textObj = GameObject::Find("Text"))
-        label = textObj->GetComponent<engine::Text>();
+    if (CoinsBarUI* bar = engine::FindObjectOfType<CoinsBarUI>()) label = bar->GoldText.get();
+    if (!label) {
+        if (GameObject* textObj = GameObject::Find("Text"))
+            label = textObj->GetComponent<engine::Text>();
+    }
     const int gain = engine::Mathf::RoundToInt(item->effectValue);
     const int target = SaveStore::GetGameCoins();  // the gain is in it already
     StartRoutine(CoinIconScaleAndNumberAnimation(frame, label, target - gain, target));

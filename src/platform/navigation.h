@@ -209,6 +209,7 @@ class NavMeshAgent : public Script {
     // was) when none is near.
     bool Warp(const Vector3& position);
     const Vector3& velocity() const { return velocity_; }
+    void SetVelocity(const Vector3& v) { velocity_ = v; }
     // The simulated position (the object's unless updatePosition is off).
     const Vector3& nextPosition() const { return position_; }
     bool isOnNavMesh() const;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/save_store.h"
+#include "core/ui/coins_bar_ui.h"
 #include "creatures/feedback_fixture.h"
 #include "items/item_effect_manager.h"
 #include "items/item_manager.h"
@@ -146,6 +147,24 @@ TEST_F(ItemEffectTest, ACoinBagCountsTheDisplayUpToTheBalance) {
     Run(1.6);
     EXPECT_EQ(text->text, "1200");
     EXPECT_EQ(frame->transform()->localScale(), engine::Vector3(1, 1, 1));
+}
+
+TEST_F(ItemEffectTest, TheCoinBarsOwnTextCountsBeforeAnyObjectNamedText) {
+    engine::Canvas* canvas = engine::CreateCanvas("HUD");
+    auto* decoy = engine::CreateUIObject("Text", canvas->transform())->AddComponent<engine::Text>();
+    GameObject* barObj = engine::CreateUIObject("CoinsBar", canvas->transform());
+    auto* bar = barObj->AddComponent<CoinsBarUI>();
+    bar->GoldText =
+        engine::CreateUIObject("Gold", barObj->transform())->AddComponent<engine::Text>();
+    SaveStore::AddGameCoins(1200 - SaveStore::GetGameCoins());
+    auto bag = Item(1011);
+    bag->effectValue = 200.0f;
+    fx_->PlayItemEffect(bag);
+    Frames(2);
+    EXPECT_LT(std::stoi(bar->GoldText->text), 1200) << "counting up";
+    Run(2.2);
+    EXPECT_EQ(bar->GoldText->text, "1200");
+    EXPECT_EQ(decoy->text, "");
 }
 
 TEST_F(ItemEffectTest, WithACoinTemplateOnlyTheTemplateShowsForItsDuration) {

@@ -31,8 +31,7 @@ int Extensions::ToInt(std::string_view value, int errVal) {
 void Extensions::ResetMovement(engine::NavMeshAgent* agent) {
     if (!agent) return;
     agent->ResetPath();
-    // TODO(platform): NavMeshAgent::velocity has no setter yet; the agent brakes by itself once
-    // it has no path.
+    agent->SetVelocity(engine::Vector3::zero);
 }
 
 }  // namespace game

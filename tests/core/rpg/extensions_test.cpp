@@ -94,9 +94,10 @@ TEST(ExtensionsSetListener, ReplacesCodeListenersAndKeepsSceneOnes) {
 
 class ExtensionsAgentTest : public testing_support::EngineTest {};
 
-TEST_F(ExtensionsAgentTest, ResetMovementDropsThePath) {
+TEST_F(ExtensionsAgentTest, ResetMovementDropsThePathAndStops) {
     Extensions::ResetMovement(nullptr);  // ignored
     auto* agent = engine::GameObject::Create("Agent")->AddComponent<engine::NavMeshAgent>();
+    agent->SetVelocity(engine::Vector3(1, 0, 2));
     Extensions::ResetMovement(agent);
     EXPECT_FALSE(agent->hasPath());
     EXPECT_EQ(agent->velocity(), engine::Vector3::zero);
