@@ -7,6 +7,7 @@
 #include "core/audio_manager.h"
 #include "creatures/spawn_manager.h"
 #include "creatures/x_tweener.h"
+#include "items/effect_move.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/localization.h"
@@ -452,8 +453,10 @@ void FeedbackPopups::SpawnPickEffect(SpawnManager& spawner, const std::string& n
     if (!popup) return;
     spawner.PickVec = start;
     SetLocalPoint(popup->transform(), start);
-    // TODO(items): EffectMove::StartMove towards `goal` with duration 1 once the fly-to effect
-    // exists.
+    if (auto* move = popup->GetComponent<EffectMove>()) {
+        const Vector3 end = canvas->transform()->InverseTransformPoint(goal->position());
+        move->StartMove(start, end, 1.0f, name);
+    }
     // TODO(screens): the effect then goes under GameSceneUI's CanvasMain at scale 1.
 }
 

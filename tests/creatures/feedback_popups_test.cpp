@@ -3,7 +3,10 @@
 #include "creatures/feedback_fixture.h"
 #include "creatures/feedback_popups.h"
 #include "creatures/x_gradient.h"
+#include "items/effect_move.h"
 #include "platform/localization.h"
+#include "platform/pool.h"
+#include "platform/resources.h"
 
 using game::FeedbackPopups;
 
@@ -171,6 +174,28 @@ TEST_F(PopupTest, MissionBanner) {
     EXPECT_TRUE(Active(banner, "Board/Complete"));
     EXPECT_FALSE(Active(banner, "Board/Slider"));
     EXPECT_FALSE(Active(banner, "Board/Num"));
+}
+
+TEST_F(PopupTest, PickEffectFliesToItsCounterThenGoesBackToThePool) {
+    engine::Resources::RegisterTemplate("Popups/Pickeffect", [](engine::GameObject* root) {
+        root->AddComponent<engine::RectTransform>();
+        root->AddComponent<game::EffectMove>();
+    });
+    pool_->CreatePrefabPool(engine::Resources::Load<engine::GameObject>("Popups/Pickeffect"));
+    engine::GameObject* coins = engine::CreateUIObject("CoinPos", spawner_->UICanvas->transform());
+    coins->transform()->SetLocalPosition(engine::Vector3(300, 200, 0));
+    spawner_->CoinPos = coins->transform();
+
+    spawner_->SpawnPickEffect("Coin", engine::Vector3(0, 0, 10));
+    engine::GameObject* fx = LastPopup("Pickeffect");
+    ASSERT_NE(fx, nullptr);
+    auto* move = fx->GetComponent<game::EffectMove>();
+    EXPECT_TRUE(move->isMove);
+    EXPECT_EQ(move->endPosition, engine::Vector3(300, 200, 0));
+    EXPECT_FLOAT_EQ(move->duration, 1.0f);
+    EXPECT_EQ(move->pickName, "Coin");
+    Run(1.2);
+    EXPECT_FALSE(fx->activeSelf()) << "despawned once it arrived";
 }
 
 TEST_F(PopupTest, ReusedPopupReplaysAndLeavesAgain) {
