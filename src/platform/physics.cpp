@@ -10,6 +10,7 @@
 #include <limits>
 #include <map>
 #include <set>
+#include <unordered_set>
 #include <utility>
 
 #include "platform/log.h"
@@ -344,12 +345,22 @@ struct Overlaps : btCollisionWorld::ContactResultCallback {
         if (b->kind == Collider::Kind::Terrain &&
             !b->InArea(otherIsB ? cp.getPositionWorldOnB() : cp.getPositionWorldOnA()))
             return 0;
-        if (std::find(found.begin(), found.end(), b) == found.end()) found.push_back(b);
+        // A collider touches in several points; a wide sphere in a crowd finds thousands, so
+        // past a few the check for one already found is a set lookup, not a scan.
+        if (found.size() < kScanLimit) {
+            if (std::find(found.begin(), found.end(), b) != found.end()) return 0;
+        } else {
+            if (seen_.empty()) seen_.insert(found.begin(), found.end());
+            if (!seen_.insert(b).second) return 0;
+        }
+        found.push_back(b);
         return 0;
     }
-    std::vector<const ColliderBody*> found;
+    std::vector<const ColliderBody*> found;  // in the order they were met
 
   private:
+    static constexpr std::size_t kScanLimit = 16;
+    std::unordered_set<const ColliderBody*> seen_;
     const btCollisionObject* probe_;
     int mask_;
     bool triggers_;

@@ -381,6 +381,16 @@ TEST_F(PhysicsQueryTest, OverlapSphereListsCollidersInCreationOrder) {
     EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 0.6f)), "bc");
 }
 
+TEST_F(PhysicsQueryTest, OverlapSphereInACrowdListsEachColliderOnce) {
+    // Boxes that each touch the sphere in several points, more than a short scan handles.
+    for (int i = 0; i < 40; ++i)
+        Box("box" + std::to_string(i), {0.05f * static_cast<float>(i % 7), 0, 0.05f * (i / 7)});
+    const auto all = Physics::OverlapSphere({0, 0, 0}, 3.0f);
+    ASSERT_EQ(all.size(), 40u);
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(NameOf(all[static_cast<std::size_t>(i)]), "box" + std::to_string(i));
+}
+
 TEST_F(PhysicsQueryTest, QueriesSeeCurrentTransformsAndFields) {
     GameObject* parent = GameObject::Create("parent");
     GameObject* box = Box("box", {0, 0, 5});
