@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "bench_scene.h"
 #include "content/content.h"
 #include "content/scenes.h"
 #include "core/animal_stats.h"
@@ -27,12 +28,8 @@ constexpr std::int64_t kFrame = 16667;
 class MapScene {
   public:
     MapScene() {
-        engine::Debug::SetConsoleLevel(engine::LogLevel::Off);
-        content::RegisterAll();
         game::SaveStore::SetGameQuality(2);
-        engine::Prefs::SetInt("CurrentPlayer", 0);
-        game::SaveStore::SelectedSceneID = 1;
-        engine::SceneManager::LoadScene(content::MapSceneName(1));
+        bench_support::EnterMap(1);
         // The first refill comes after 15 s; its routines come out half a second apart, and
         // the second refill tops up what the cull took meanwhile.
         engine_.RunFor(45.0, kFrame);

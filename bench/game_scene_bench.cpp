@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "bench_scene.h"
 #include "content/content.h"
 #include "content/scenes.h"
 #include "core/player.h"
@@ -13,18 +14,10 @@
 
 namespace {
 
-void EnterMap(int map) {
-    engine::Prefs::SetInt("CurrentPlayer", map == 2 ? 1 : 0);
-    game::SaveStore::SelectedSceneID = map;
-    engine::SceneManager::LoadScene(content::MapSceneName(map));
-}
-
 // One frame of map 1's game scene with the player walking.
 void BM_GameSceneFrame(benchmark::State& state) {
-    engine::Debug::SetConsoleLevel(engine::LogLevel::Off);
     engine::Engine e;
-    content::RegisterAll();
-    EnterMap(1);
+    bench_support::EnterMap(1);
     e.Step(16667);
     auto* animal = game::Player::Instance->mAnimal.get();
     animal->SetInputAxis(engine::Vector3(0.3f, 0, 1));

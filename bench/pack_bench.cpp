@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench_scene.h"
 #include "content/content.h"
 #include "content/scenes.h"
 #include "core/animal_stats.h"
@@ -51,12 +52,8 @@ void Report(benchmark::State& state, const game::PackManager& registry, std::uin
 
 // Map 1's game scene after its first minute, when the spawner has formed its packs.
 void BM_PackServicesDefaultPopulation(benchmark::State& state) {
-    engine::Debug::SetConsoleLevel(engine::LogLevel::Off);
     engine::Engine e;
-    content::RegisterAll();
-    engine::Prefs::SetInt("CurrentPlayer", 0);
-    game::SaveStore::SelectedSceneID = 1;
-    engine::SceneManager::LoadScene(content::MapSceneName(1));
+    bench_support::EnterMap(1);
     e.RunFor(60.0, 33333);
     game::PackManager* registry = game::PackManager::Instance.get();
     if (!registry) {

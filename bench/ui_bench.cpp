@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "bench_scene.h"
 #include "content/content.h"
 #include "content/scenes.h"
 #include "core/save_store.h"
@@ -17,12 +18,8 @@ namespace {
 
 // One refresh of the HUD skill panel of map 1 with its six skills.
 void BM_SkillPanelRefresh(benchmark::State& state) {
-    engine::Debug::SetConsoleLevel(engine::LogLevel::Off);
     engine::Engine e;
-    content::RegisterAll();
-    engine::Prefs::SetInt("CurrentPlayer", 0);
-    game::SaveStore::SelectedSceneID = 1;
-    engine::SceneManager::LoadScene(content::MapSceneName(1));
+    bench_support::EnterMap(1);
     e.RunFor(1.5);
     auto* list = engine::FindObjectOfType<game::UISkillList>();
     for (auto _ : state)

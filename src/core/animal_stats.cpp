@@ -1,7 +1,6 @@
 #include "core/animal_stats.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 #include "core/analytics_manager.h"
@@ -27,6 +26,7 @@
 #include "platform/flock.h"
 #include "platform/localization.h"
 #include "platform/log.h"
+#include "platform/number_text.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/renderer.h"
@@ -36,14 +36,9 @@
 #include "platform/ui/text.h"
 
 namespace game {
+using engine::FloatText;
 
 namespace {
-
-std::string FloatText(float f) {
-    char buf[32];
-    const auto end = std::to_chars(buf, buf + sizeof buf, f).ptr;
-    return std::string(buf, end);
-}
 
 // "Animal_" + species in the current language, else the species' own name.
 std::string CreatureLabel(const std::string& creatureName) {

@@ -16,10 +16,12 @@
 #include "platform/clock.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/number_text.h"
 #include "platform/prefs.h"
 #include "platform/time.h"
 
 namespace game {
+using engine::FloatText;
 namespace {
 
 using engine::Prefs;
@@ -55,12 +57,6 @@ std::string MapKey(int id) {
 }
 std::string ItemEffectKey(ItemEffectType t) {
     return "ItemEffect_" + std::string(ItemEffectTypeName(t));
-}
-
-std::string FloatText(float f) {
-    char buf[32];
-    const auto end = std::to_chars(buf, buf + sizeof buf, f).ptr;
-    return std::string(buf, end);
 }
 
 // The smallest float not below v, so a stored end never comes before the requested one.

@@ -1,7 +1,6 @@
 #include "creatures/feedback_popups.h"
 
 #include <cctype>
-#include <charconv>
 #include <vector>
 
 #include "core/audio_manager.h"
@@ -12,6 +11,7 @@
 #include "platform/engine.h"
 #include "platform/localization.h"
 #include "platform/log.h"
+#include "platform/number_text.h"
 #include "platform/pool.h"
 #include "platform/random.h"
 #include "platform/resources.h"
@@ -24,6 +24,7 @@
 #include "platform/ui/text.h"
 
 namespace game {
+using engine::FloatText;
 
 using engine::Color;
 using engine::GameObject;
@@ -32,12 +33,6 @@ using engine::Vector2;
 using engine::Vector3;
 
 namespace {
-
-std::string FloatText(float f) {
-    char buf[32];
-    const auto end = std::to_chars(buf, buf + sizeof buf, f).ptr;
-    return std::string(buf, end);
-}
 
 std::string Translation(const std::string& term) {
     std::string text;

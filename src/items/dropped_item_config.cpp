@@ -22,6 +22,8 @@ namespace {
 using nlohmann::json;
 using namespace engine::json_fields;
 
+const std::string kOwner = "DroppedItemConfig";
+
 template <class A, class B>
 void CopyTunables(const A& from, B& to) {
     to.pickupRange = from.pickupRange;
@@ -53,17 +55,6 @@ void CopyTunables(const A& from, B& to) {
     to.blinkSpeed = from.blinkSpeed;
     to.pickupSoundName = from.pickupSoundName;
     to.dropSoundName = from.dropSoundName;
-}
-
-void ReadTemplate(const json& j, const char* key, engine::Ref<engine::GameObject>& out) {
-    std::string path;
-    ReadString(j, key, path);
-    if (path.empty()) return;
-    out = engine::Resources::Load<engine::GameObject>(path);
-    if (!out) {
-        engine::Debug::LogWarning("DroppedItemConfig: " + std::string(key) + " '" + path +
-                                  "' not found");
-    }
 }
 
 void ReadFloatTarget(const json& j, FloatTarget& out) {
@@ -121,11 +112,11 @@ void ReadConfig(const json& j, DroppedItemConfig& c) {
             "DroppedItemConfig: floatTargetObject names a scene object and is ignored; the "
             "pickup keeps its own");
     }
-    ReadTemplate(j, "dropEffectPrefab", c.dropEffectPrefab);
+    ReadResource(j, "dropEffectPrefab", c.dropEffectPrefab, kOwner);
     ReadVector(j, "effectOffset", c.effectOffset);
     ReadBool(j, "effectFollowItem", c.effectFollowItem);
     ReadFloatTarget(j, c.floatTarget);
-    ReadTemplate(j, "pickupEffectPrefab", c.pickupEffectPrefab);
+    ReadResource(j, "pickupEffectPrefab", c.pickupEffectPrefab, kOwner);
     ReadVector(j, "pickupEffectOffset", c.pickupEffectOffset);
     ReadBool(j, "pickupEffectFollowPlayer", c.pickupEffectFollowPlayer);
     ReadBool(j, "useDropAnimation", c.useDropAnimation);

@@ -2,8 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <charconv>
-
 #include "core/audio_manager.h"
 #include "creatures/spawn_manager.h"
 #include "items/enhanced_inventory.h"
@@ -13,22 +11,15 @@
 #include "items/item_manager.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/number_text.h"
 #include "platform/time.h"
 
 namespace game {
+using engine::FloatText;
+using engine::PositionText;
 namespace {
 
 using engine::Debug;
-
-std::string ShortestText(float f) {
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, f);
-    return std::string(buf, r.ptr);
-}
-
-std::string PositionText(const engine::Vector3& p) {
-    return "(" + ShortestText(p.x) + ", " + ShortestText(p.y) + ", " + ShortestText(p.z) + ")";
-}
 
 void Play(const char* clip) {
     if (AudioManager* audio = AudioManager::main.get()) audio->PlaySound(clip);
@@ -200,13 +191,13 @@ void GameSystemManager::ShowItemUseEffect(const std::shared_ptr<GameItem>& item)
     std::string text;
     switch (item->effectType) {
         case ItemEffectType::AddCoins:
-            text = "+" + ShortestText(item->effectValue) + " Coins";
+            text = "+" + FloatText(item->effectValue) + " Coins";
             break;
         case ItemEffectType::AddExp:
-            text = "+" + ShortestText(item->effectValue) + " Exp";
+            text = "+" + FloatText(item->effectValue) + " Exp";
             break;
         case ItemEffectType::AddHealth:
-            text = "+" + ShortestText(item->effectValue) + " Health";
+            text = "+" + FloatText(item->effectValue) + " Health";
             break;
         case ItemEffectType::BoostExpMultiplier:
             text = "Double Experience Activation";

@@ -63,23 +63,13 @@ void ReadDiets(const json& j, const char* key, DietType& out) {
     out = out & DietType::All;
 }
 
-template <class T>
-void ReadAssetRef(const json& j, const char* key, std::shared_ptr<T>& out) {
-    std::string path;
-    ReadString(j, key, path);
-    if (path.empty()) return;
-    out = engine::Resources::Load<T>(path);
-    if (!out)
-        engine::Debug::LogWarning("Item asset: " + std::string(key) + " '" + path + "' not found");
-}
-
 void ReadItem(const json& j, ScriptableGameItem& a) {
     ReadInt(j, "id", a.id);
     ReadString(j, "itemName", a.itemName);
     ReadString(j, "description", a.description);
     ReadEnum(j, "itemType", a.itemType, ParseItemTypeName);
     ReadEnum(j, "quality", a.quality, ParseItemQualityName);
-    ReadAssetRef(j, "icon", a.icon);
+    ReadResource(j, "icon", a.icon, "Item asset");
     ReadInt(j, "maxStack", a.maxStack);
     ReadBool(j, "isStackable", a.isStackable);
     ReadBool(j, "isUsable", a.isUsable);
@@ -106,8 +96,8 @@ void ReadItem(const json& j, ScriptableGameItem& a) {
         }
     }
     ReadBool(j, "use3DDroppedItem", a.use3DDroppedItem);
-    ReadAssetRef(j, "useSound", a.useSound);
-    ReadAssetRef(j, "pickupSound", a.pickupSound);
+    ReadResource(j, "useSound", a.useSound, "Item asset");
+    ReadResource(j, "pickupSound", a.pickupSound, "Item asset");
     ReadBool(j, "isCraftingMaterial", a.isCraftingMaterial);
     if (auto it = j.find("craftingMaterials"); it != j.end() && !it->is_null()) {
         if (!it->is_array()) Bad("craftingMaterials", "must be a list of resource paths");

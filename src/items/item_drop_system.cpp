@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <charconv>
 #include <limits>
 
 #include "core/audio_manager.h"
@@ -14,22 +13,15 @@
 #include "items/item_manager.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/number_text.h"
 #include "platform/random.h"
 
 namespace game {
+using engine::FloatText;
+using engine::PositionText;
 namespace {
 
 using engine::Debug;
-
-std::string FloatText(float f) {
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, f);
-    return std::string(buf, r.ptr);
-}
-
-std::string PositionText(const engine::Vector3& p) {
-    return "(" + FloatText(p.x) + ", " + FloatText(p.y) + ", " + FloatText(p.z) + ")";
-}
 
 std::vector<std::shared_ptr<DropTable>> BuiltInTables() {
     auto table = [](std::string name, float chance, std::vector<DropEntry> entries) {

@@ -1,23 +1,14 @@
 #include "items/scriptable_game_item.h"
 
 #include <array>
-#include <charconv>
 
 #include <fmt/format.h>
 
 #include "platform/log.h"
+#include "platform/number_text.h"
 
 namespace game {
-namespace {
-
-// Shortest round-trip text, "." as separator whatever the locale.
-std::string Shortest(float v) {
-    char buf[32];
-    const auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
-    return std::string(buf, end);
-}
-
-}  // namespace
+using engine::FloatText;
 
 std::shared_ptr<GameItem> ScriptableGameItem::CreateInstance(int count) const {
     auto item = std::make_shared<GameItem>();
@@ -92,7 +83,7 @@ engine::Color ScriptableGameItem::GetQualityColor() const {
 }
 
 std::string ScriptableGameItem::GetEffectDescription() const {
-    const std::string v = Shortest(effectValue);
+    const std::string v = FloatText(effectValue);
     switch (effectType) {
         case ItemEffectType::AddCoins:
             return "获得 " + v + " 金币";
@@ -109,9 +100,9 @@ std::string ScriptableGameItem::GetEffectDescription() const {
         case ItemEffectType::ResetSkillCooldown:
             return "重置所有技能冷却时间";
         case ItemEffectType::BoostSpeed:
-            return "移动速度提升 " + Shortest((effectValue - 1.0f) * 100.0f) + "%";
+            return "移动速度提升 " + FloatText((effectValue - 1.0f) * 100.0f) + "%";
         case ItemEffectType::BoostAttack:
-            return "攻击力提升 " + Shortest((effectValue - 1.0f) * 100.0f) + "%";
+            return "攻击力提升 " + FloatText((effectValue - 1.0f) * 100.0f) + "%";
         case ItemEffectType::UnlockFeature:
             return "解锁特殊功能";
         case ItemEffectType::AddHunger:
@@ -119,7 +110,7 @@ std::string ScriptableGameItem::GetEffectDescription() const {
         case ItemEffectType::AddThirst:
             return "恢复 " + v + " 口渴值";
         case ItemEffectType::AddHungerAndThirst:
-            return "恢复 " + v + " 饥饿值和 " + Shortest(0.5f * effectValue) + " 口渴值";
+            return "恢复 " + v + " 饥饿值和 " + FloatText(0.5f * effectValue) + " 口渴值";
         case ItemEffectType::None:
             break;
     }
@@ -146,8 +137,8 @@ std::string ScriptableGameItem::GetDietDescription() const {
 std::string ScriptableGameItem::GetFullDescription() const {
     std::string out = description;
     if (effectType != ItemEffectType::None) out += "\n\nEffect: " + GetEffectDescription();
-    if (duration > 0.0f) out += "\nDuration: " + Shortest(duration) + "s";
-    if (cooldown > 0.0f) out += "\nCooldown: " + Shortest(cooldown) + "s";
+    if (duration > 0.0f) out += "\nDuration: " + FloatText(duration) + "s";
+    if (cooldown > 0.0f) out += "\nCooldown: " + FloatText(cooldown) + "s";
     if (allowedDiets != DietType::None && allowedDiets != DietType::All) {
         out += "\nDiet: " + GetDietDescription();
     }

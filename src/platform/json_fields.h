@@ -6,12 +6,17 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/game_object.h"
+#include "platform/log.h"
 #include "platform/math.h"
+#include "platform/object.h"
+#include "platform/resources.h"
 
 namespace engine::json_fields {
 
@@ -87,6 +92,28 @@ inline void ReadVector(const json& j, const char* key, Vector3& out) {
         if (!v->is_array() || v->size() != 3) Bad(key, "must be [x, y, z]");
         out = Vector3(Number((*v)[0], key), Number((*v)[1], key), Number((*v)[2], key));
     }
+}
+
+// A resource named by its path; a missing one is left out with a warning that names its owner.
+template <class T, class Out>
+void ReadResourceAs(const json& j, const char* key, Out& out, const std::string& owner) {
+    std::string path;
+    ReadString(j, key, path);
+    if (path.empty()) return;
+    out = Resources::Load<T>(path);
+    if (!out) Debug::LogWarning(owner + ": " + key + " '" + path + "' not found");
+}
+
+template <class T>
+void ReadResource(const json& j, const char* key, std::shared_ptr<T>& out,
+                  const std::string& owner) {
+    ReadResourceAs<T>(j, key, out, owner);
+}
+
+// A template object.
+inline void ReadResource(const json& j, const char* key, Ref<GameObject>& out,
+                         const std::string& owner) {
+    ReadResourceAs<GameObject>(j, key, out, owner);
 }
 
 }  // namespace engine::json_fields

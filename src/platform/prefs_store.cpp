@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <bit>
-#include <charconv>
 #include <cmath>
 
 #include "platform/log.h"
+#include "platform/number_text.h"
 
 namespace engine {
 
@@ -90,10 +90,8 @@ void PrefsStore::SetInt(std::string_view key, std::int32_t value) {
 void PrefsStore::SetFloat(std::string_view key, float value) {
     if (RefuseIfClosed("SetFloat", key)) return;
     if (!std::isfinite(value)) {
-        char text[32];
-        const auto end = std::to_chars(text, text + sizeof text, value).ptr;
         Debug::LogWarning(fmt::format("Prefs: SetFloat('{}') refused {}: only finite values", key,
-                                      std::string_view(text, end - text)));
+                                      FloatText(value)));
         return;
     }
     auto& node = NodeFor(key);

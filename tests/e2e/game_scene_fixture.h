@@ -21,6 +21,11 @@ class GameSceneTest : public EngineTest {
         for (int i = 0; i < 600 && engine::SceneManager::GetActiveSceneName() != "StartScene"; ++i)
             Frames(1);
         ASSERT_EQ(engine::SceneManager::GetActiveSceneName(), "StartScene");
+        EnterMap(map);
+    }
+
+    // What the map list's play button does: through the loading screen into the map.
+    void EnterMap(int map) {
         game::SaveStore::SelectedSceneID = map;
         game::SaveStore::_sceneToLoad = content::MapSceneName(map);
         engine::SceneManager::LoadScene("LoadScreen");

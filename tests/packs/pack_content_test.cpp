@@ -10,7 +10,7 @@
 #include "core/animal_stats.h"
 #include "core/save_store.h"
 #include "creatures/spawn_manager.h"
-#include "engine_fixture.h"
+#include "e2e/game_scene_fixture.h"
 #include "packs/pack_data.h"
 #include "packs/pack_formation_trigger.h"
 #include "packs/pack_manager.h"
@@ -24,29 +24,15 @@
 
 namespace {
 
-class PackContentTest : public testing_support::EngineTest {
+class PackContentTest : public testing_support::GameSceneTest {
   protected:
-    void SetUp() override { content::RegisterAll(); }
-
-    // Boots the real scenes into the map as the start menu's play button does (from a game
-    // scene, straight through the loading scene).
+    // From a game scene, straight through the loading scene into the next map.
     void BootInto(int map) {
         if (engine::SceneManager::GetActiveSceneName().find("GameScene") == std::string::npos) {
-            engine::SceneManager::LoadScene("Boot");
-            for (int i = 0; i < 600 && engine::SceneManager::GetActiveSceneName() != "StartScene";
-                 ++i)
-                Frames(1);
-            ASSERT_EQ(engine::SceneManager::GetActiveSceneName(), "StartScene");
+            GameSceneTest::BootInto(map);
+        } else {
+            EnterMap(map);
         }
-        game::SaveStore::SelectedSceneID = map;
-        game::SaveStore::_sceneToLoad = content::MapSceneName(map);
-        engine::SceneManager::LoadScene("LoadScreen");
-        for (int i = 0;
-             i < 300 && engine::SceneManager::GetActiveSceneName() != content::MapSceneName(map);
-             ++i)
-            Frames(1);
-        ASSERT_EQ(engine::SceneManager::GetActiveSceneName(), content::MapSceneName(map));
-        Frames(2);
     }
 };
 

@@ -1,6 +1,5 @@
 #include "core/rpg/player_equipment.h"
 
-#include <charconv>
 #include <variant>
 
 #include "core/rpg/catalogue_error.h"
@@ -9,19 +8,15 @@
 #include "core/rpg/utils.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/number_text.h"
 #include "platform/time.h"
 
 namespace game {
+using engine::FloatText;
 
 namespace {
 
 constexpr std::string_view kRightHand = "RightHand";
-
-std::string Shortest(float v) {
-    char buf[32];
-    const auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
-    return std::string(buf, end);
-}
 
 }  // namespace
 
@@ -147,8 +142,8 @@ void PlayerEquipment::UseItem(int index, const engine::Vector3& lookAt) {
         itemData->Use(*this, index, lookAt);
         OnUsedItem(itemData, lookAt);
     } else {
-        engine::Debug::LogWarning("UseItem rejected for: " + gameObject()->name() +
-                                  " item=" + itemData->name + "@" + Shortest(engine::Time::time()));
+        engine::Debug::LogWarning("UseItem rejected for: " + gameObject()->name() + " item=" +
+                                  itemData->name + "@" + FloatText(engine::Time::time()));
     }
 }
 

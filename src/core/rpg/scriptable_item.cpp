@@ -25,12 +25,7 @@ void ReadItem(const json& j, ScriptableItem& a) {
     ReadWhole(j, "sellPrice", a.sellPrice);
     ReadBool(j, "sellable", a.sellable);
     ReadString(j, "toolTip", a.toolTip);
-    std::string image;
-    ReadString(j, "image", image);
-    if (!image.empty()) {
-        a.image = engine::Resources::Load<engine::Sprite>(image);
-        if (!a.image) engine::Debug::LogWarning("Kit item asset: image '" + image + "' not found");
-    }
+    ReadResource(j, "image", a.image, "Kit item asset");
     // A slot must be able to hold at least one unit.
     if (a.maxStack <= 0) {
         engine::Debug::LogWarning("Kit item asset: maxStack " + std::to_string(a.maxStack) +

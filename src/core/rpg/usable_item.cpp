@@ -1,13 +1,11 @@
 #include "core/rpg/usable_item.h"
 
-#include <charconv>
+#include "platform/number_text.h"
 
 namespace game {
 
 std::string UsableItem::ToolTip() const {
-    char buf[32];
-    const auto end = std::to_chars(buf, buf + sizeof buf, cooldown).ptr;
-    return Fill(ScriptableItem::ToolTip(), "{COOLDOWN}", std::string_view(buf, end - buf));
+    return Fill(ScriptableItem::ToolTip(), "{COOLDOWN}", engine::FloatText(cooldown));
 }
 
 }  // namespace game

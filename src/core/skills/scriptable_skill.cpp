@@ -1,6 +1,5 @@
 #include "core/skills/scriptable_skill.h"
 
-#include <charconv>
 #include <string_view>
 
 #include <fmt/format.h>
@@ -18,9 +17,11 @@
 #include "platform/game_object.h"
 #include "platform/log.h"
 #include "platform/math.h"
+#include "platform/number_text.h"
 #include "platform/resources.h"
 
 namespace game {
+using engine::FloatText;
 namespace {
 
 void ReplaceAll(std::string& text, std::string_view key, const std::string& value) {
@@ -29,12 +30,6 @@ void ReplaceAll(std::string& text, std::string_view key, const std::string& valu
         text.replace(at, key.size(), value);
         at += value.size();
     }
-}
-
-std::string FloatText(float v) {
-    char buf[32];
-    const auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
-    return std::string(buf, end);
 }
 
 std::string Percent(float fraction) {

@@ -60,22 +60,6 @@ std::string Path(const json& j, const char* key) {
     return path;
 }
 
-template <class T>
-void ReadAsset(const json& j, const char* key, std::shared_ptr<T>& out) {
-    const std::string path = Path(j, key);
-    if (path.empty()) return;
-    out = engine::Resources::Load<T>(path);
-    if (!out) engine::Debug::LogWarning("[Skills] \"" + path + "\" of " + key + " is missing");
-}
-
-void ReadTemplate(const json& j, const char* key, engine::Ref<engine::GameObject>& out) {
-    const std::string path = Path(j, key);
-    if (path.empty()) return;
-    out = engine::Resources::Load<engine::GameObject>(path);
-    if (!out)
-        engine::Debug::LogWarning("[Skills] template \"" + path + "\" of " + key + " is missing");
-}
-
 // Predecessors load while their successor is read; a chain that comes back on itself ends here.
 int predecessorDepth = 0;
 
@@ -100,7 +84,7 @@ void ReadPredecessor(const json& j, std::shared_ptr<ScriptableSkill>& out) {
 
 void ReadSkill(const json& j, ScriptableSkill& s) {
     ReadString(j, "toolTip", s.toolTip);
-    ReadAsset(j, "image", s.image);
+    ReadResource(j, "image", s.image, "[Skills]");
     ReadBool(j, "learnDefault", s.learnDefault);
     ReadBool(j, "showCastBar", s.showCastBar);
     ReadPredecessor(j, s.predecessor);
@@ -115,7 +99,7 @@ void ReadSkill(const json& j, ScriptableSkill& s) {
     ReadLevelFloat(j, "cooldown", s.cooldown);
     ReadLevelFloat(j, "castRange", s.castRange);
     ReadLevelFloat(j, "releaseTime", s.releaseTime);
-    ReadAsset(j, "castSound", s.castSound);
+    ReadResource(j, "castSound", s.castSound, "[Skills]");
 }
 
 void ReadBonus(const json& j, BonusSkill& s) {
@@ -134,7 +118,7 @@ void ReadBonus(const json& j, BonusSkill& s) {
 void ReadBuff(const json& j, BuffSkill& s) {
     ReadBonus(j, s);
     ReadLevelFloat(j, "buffTime", s.buffTime);
-    ReadTemplate(j, "effect", s.effect);
+    ReadResource(j, "effect", s.effect, "[Skills]");
 }
 
 void ReadDamage(const json& j, DamageSkill& s) {
@@ -155,28 +139,28 @@ void RegisterSkillAssetTypes() {
     AssetTypes::Register<SprintSkill>("SprintSkill", ReadBuff);
     AssetTypes::Register<DoubleClawSkill>("DoubleClawSkill", [](const json& j, DoubleClawSkill& s) {
         ReadDamage(j, s);
-        ReadTemplate(j, "doubleClaw", s.doubleClaw);
+        ReadResource(j, "doubleClaw", s.doubleClaw, "[Skills]");
     });
     AssetTypes::Register<FrozenSkill>("FrozenSkill", [](const json& j, FrozenSkill& s) {
         ReadDamage(j, s);
-        ReadTemplate(j, "frozen", s.frozen);
+        ReadResource(j, "frozen", s.frozen, "[Skills]");
     });
     AssetTypes::Register<IceArrowsSkill>("IceArrowsSkill", [](const json& j, IceArrowsSkill& s) {
         ReadDamage(j, s);
-        ReadTemplate(j, "iceArrows", s.iceArrows);
+        ReadResource(j, "iceArrows", s.iceArrows, "[Skills]");
         ReadVector(j, "localPosition", s.localPosition);
     });
     AssetTypes::Register<JetSkill>("JetSkill", [](const json& j, JetSkill& s) {
         ReadDamage(j, s);
-        ReadTemplate(j, "jet", s.jet);
+        ReadResource(j, "jet", s.jet, "[Skills]");
     });
     AssetTypes::Register<ProjectileSkill>("ProjectileSkill", [](const json& j, ProjectileSkill& s) {
         ReadDamage(j, s);
-        ReadTemplate(j, "projectile", s.projectile);
+        ReadResource(j, "projectile", s.projectile, "[Skills]");
     });
     AssetTypes::Register<TeleportSkill>("TeleportSkill", [](const json& j, TeleportSkill& s) {
         ReadSkill(j, s);
-        ReadTemplate(j, "effect", s.effect);
+        ReadResource(j, "effect", s.effect, "[Skills]");
     });
 }
 

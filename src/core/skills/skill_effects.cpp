@@ -1,6 +1,5 @@
 #include "core/skills/skill_effects.h"
 
-#include <charconv>
 #include <string>
 
 #include "core/audio_manager.h"
@@ -14,12 +13,14 @@
 #include "platform/effect_settings.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/number_text.h"
 #include "platform/physics.h"
 #include "platform/renderer.h"
 #include "platform/rigidbody.h"
 #include "platform/time.h"
 
 namespace game {
+using engine::FloatText;
 namespace {
 
 // Contacts between the effect's collider and every collider of the caster are switched off.
@@ -28,12 +29,6 @@ void IgnoreCaster(engine::Collider* own, engine::GameObject* caster) {
     for (engine::Collider* c : caster->GetComponentsInChildren<engine::Collider>(true)) {
         if (c != own) engine::Physics::IgnoreCollision(own, c, true);
     }
-}
-
-std::string FloatText(float v) {
-    char buf[32];
-    const auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
-    return std::string(buf, end);
 }
 
 }  // namespace

@@ -1,19 +1,11 @@
 #include "core/ui/slider_amount_legacy_text.h"
 
-#include <charconv>
 #include <cmath>
 
+#include "platform/number_text.h"
+
 namespace game {
-
-namespace {
-
-std::string FloatText(float v) {
-    char buf[32];
-    const auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
-    return std::string(buf, end);
-}
-
-}  // namespace
+using engine::FloatText;
 
 std::string SliderAmountLegacyText::Format(float value) const {
     const engine::Slider* s = slider.get();
