@@ -67,8 +67,6 @@ void PlayerEnterTrigger::OnTriggerEnter(engine::Collider* other) {
 }
 
 void RegisterItemWorldTemplates() {
-    game::RegisterDroppedItemConfigType();
-
     // A glow ring under a lying item; a child of the item, it lives as long as the item.
     Resources::RegisterTemplate("Effects/ItemDropEffect", [](GameObject* root) {
         Particles(root, engine::Color(1.0f, 0.9f, 0.4f, 1.0f), 10, 1.0f, true);
