@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 WERROR ?= $(if $(CI),ON,OFF)
 RUN_ARGS ?=
 
-.PHONY: deps configure build run test bench fuzz format clean
+.PHONY: deps configure build run test test-sanitize bench fuzz format clean
 
 deps:
 	@bash tools/install-deps.sh
@@ -20,6 +20,19 @@ run: build
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer in its own folder: any
+# report fails the test that caused it. Leak checks stay on; nothing is excluded.
+SANITIZE_BUILD ?= build-sanitize
+SANITIZE_ASAN = detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1
+SANITIZE_UBSAN = print_stacktrace=1
+
+test-sanitize: deps
+	@cmake -S . -B $(SANITIZE_BUILD) -DANIMAL_WERROR=$(WERROR) -DANIMAL_SANITIZE=ON \
+	  -DANIMAL_BUILD_BENCH=OFF >/dev/null
+	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	@cd $(SANITIZE_BUILD) && ASAN_OPTIONS=$(SANITIZE_ASAN) UBSAN_OPTIONS=$(SANITIZE_UBSAN) \
+	  ctest --output-on-failure -j $(JOBS)
 
 bench: build
 	@./$(BUILD)/animal_bench

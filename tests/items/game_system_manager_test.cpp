@@ -179,11 +179,10 @@ TEST_F(GameSystemManagerTest, AnswersItemEventsWithSoundsAndBanners) {
 
     // Gone: nothing answers any more.
     const std::size_t sounds = Sounds().size();
+    // The services outlive the bootstrap; a second inventory would only destroy itself on waking.
     engine::DestroyImmediate(boot->gameObject());
-    engine::GameObject::Create("ItemManager")->AddComponent<ItemManager>();
-    engine::GameObject::Create("EnhancedInventory")
-        ->AddComponent<EnhancedInventory>()
-        ->AddItem(1001, 1);
+    ASSERT_TRUE(EnhancedInventory::Instance);
+    EnhancedInventory::Instance->AddItem(1001, 1);
     EXPECT_EQ(Sounds().size(), sounds);
 }
 
