@@ -15,7 +15,7 @@
 
 #include "autopilot.h"
 #include "content/content.h"
-#include "content/map_layout.h"
+#include "content/maps/map_def.h"
 #include "content/scenes.h"
 #include "core/animal_stats.h"
 #include "core/load_player.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "content/map_layout.h"
+#include "content/maps/map_def.h"
 #include "platform/navigation.h"
 #include "platform/terrain.h"
 
@@ -12,24 +12,11 @@ namespace {
 
 // The first map's terrain (2048 m, 257 x 257 samples) with its lake.
 std::shared_ptr<engine::TerrainData> MapTerrain() {
-    const content::MapLayout& m = content::MapOne();
-    auto data = std::make_shared<engine::TerrainData>();
-    data->SetHeightmapResolution(m.resolution);
-    data->SetSize({m.size, m.maxHeight, m.size});
-    const int n = m.resolution;
-    const float step = m.size / static_cast<float>(n - 1);
-    std::vector<float> h(static_cast<std::size_t>(n * n));
-    for (int z = 0; z < n; ++z) {
-        for (int x = 0; x < n; ++x)
-            h[static_cast<std::size_t>(z * n + x)] =
-                m.Height(static_cast<float>(x) * step, static_cast<float>(z) * step) / m.maxHeight;
-    }
-    data->SetHeights(h);
-    return data;
+    return content::MakeTerrainData(content::FindMap(1)->layout);
 }
 
 engine::NavMeshBuildSettings MapSettings() {
-    const content::MapLayout& m = content::MapOne();
+    const content::MapLayout& m = content::FindMap(1)->layout;
     engine::NavMeshBuildSettings s;
     const engine::Vector3 c(m.waterCenter.x, m.waterLevel / 2.0f - 2.5f, m.waterCenter.z);
     s.waterVolumes.push_back(engine::Bounds(
@@ -64,7 +51,7 @@ void BM_NavMeshPathQuery(benchmark::State& state) {
         state.SkipWithError("no mesh");
         return;
     }
-    const content::MapLayout& m = content::MapOne();
+    const content::MapLayout& m = content::FindMap(1)->layout;
     std::uint32_t seed = 777;
     auto next = [&seed] {
         seed = seed * 1664525u + 1013904223u;

@@ -4,21 +4,22 @@
 #include <vector>
 
 #include "content/creatures.h"
-#include "content/map_layout.h"
+#include "content/kit/popups.h"
+#include "content/kit/ui_kit.h"
+#include "content/maps/map_def.h"
 #include "content/pack_content.h"
 #include "creatures/emeny_spawn_manager.h"
 #include "creatures/enemy_state.h"
 #include "creatures/quality_set.h"
 #include "creatures/spawn_manager.h"
 #include "packs/pack_data.h"
+#include "platform/animal/terrain_probe.h"
 #include "platform/collider.h"
 #include "platform/image_effects.h"
 #include "platform/physics.h"
 #include "platform/pool.h"
 #include "platform/resources.h"
 #include "platform/ui/canvas.h"
-#include "platform/ui/rect_transform.h"
-#include "platform/ui/ui_helpers.h"
 
 namespace content {
 namespace {
@@ -28,60 +29,6 @@ using engine::Resources;
 using engine::Vector2;
 using engine::Vector3;
 
-// One species of a map's list as the scene sets it up.
-struct SpeciesPlan {
-    std::string name;
-    int minNumber = 1;
-    int maxNumber = 3;
-    std::vector<Vector2> points;  // none: the ring around the camera
-    float spawnSize = 50.0f;
-    bool awake = true;  // false: dormant until a trigger zone, a quest or a spawn by name
-    bool group = false;
-    bool pack = false;
-};
-
-struct ZonePlan {
-    int speciesIndex = 0;
-    Vector2 centre;
-    Vector3 size;
-};
-
-// Map 1: land around the start, a lake to the east. Wolves, rabbits and goats live near the
-// start; deer, boars and bears are met anywhere; foxes wake when the player walks north-east.
-std::vector<SpeciesPlan> MapOneSpecies() {
-    return {
-        {"Wolf", 6, 7, {{960, 850}}, 50.0f, true, false, true},
-        {"Deer", 6, 8, {}, 0.0f, true, false, false},
-        {"Rabbit", 6, 8, {{860, 960}, {830, 860}}, 40.0f, true, false, false},
-        {"Boar", 4, 5, {}, 0.0f, true, false, false},
-        {"Goat", 5, 6, {{1000, 780}}, 50.0f, true, false, false},
-        {"Fox", 4, 5, {{800, 980}}, 40.0f, false, false, false},
-        {"Bear", 3, 4, {}, 0.0f, true, false, false},
-    };
-}
-
-// Map 2: open sea with three islands. Fish schools in the deep water around the start, land
-// species on the islands; bears wake when the player swims out of the start.
-std::vector<SpeciesPlan> MapTwoSpecies() {
-    return {
-        {FishSchoolName(), 3, 4, {{1000, 1080}, {1080, 960}, {940, 940}}, 30.0f, true, true, false},
-        {"Deer", 3, 5, {{600, 600}}, 70.0f, true, false, false},
-        {"Goat", 3, 4, {{1500, 700}}, 50.0f, true, false, false},
-        {"Rabbit", 3, 5, {{1300, 1550}}, 90.0f, true, false, false},
-        // On the south-west island's shore that faces the start: the land nearest to it.
-        {"Wolf", 6, 7, {{640, 640}}, 40.0f, true, false, true},
-        {"Boar", 2, 3, {{1500, 700}}, 50.0f, true, false, false},
-        {"Bear", 1, 2, {{600, 600}}, 70.0f, false, false, false},
-    };
-}
-
-ZonePlan ZoneFor(const MapLayout& m) {
-    // Beside the start, where the autopilot hunts and roams.
-    const Vector2 home(m.defaultPosition.x, m.defaultPosition.z);
-    if (m.id == 1) return {5, home + Vector2(25, 25), Vector3(30, 40, 30)};
-    return {6, home + Vector2(20, -20), Vector3(40, 60, 40)};
-}
-
 engine::SpawnPool* MakePool(const char* name) {
     auto* pool = GameObject::Create(name)->AddComponent<engine::SpawnPool>();
     pool->poolName = name;
@@ -90,8 +37,9 @@ engine::SpawnPool* MakePool(const char* name) {
 
 }  // namespace
 
-void BuildCreatureSystems(const MapLayout& m, GameObject* cameraObj, GameObject* waterObj) {
-    const std::vector<SpeciesPlan> plans = m.id == 1 ? MapOneSpecies() : MapTwoSpecies();
+void BuildCreatureSystems(const MapDef& map, GameObject* cameraObj, GameObject* waterObj) {
+    const MapLayout& m = map.layout;
+    const std::vector<SpeciesPlan>& plans = map.species;
 
     // Every species' template and every popup are in the pool from the start; dormant species
     // wait there until something wakes them.
@@ -99,20 +47,14 @@ void BuildCreatureSystems(const MapLayout& m, GameObject* cameraObj, GameObject*
     for (const SpeciesPlan& p : plans) {
         effects->CreatePrefabPool(Resources::Load<GameObject>("Enemy/" + p.name));
     }
-    for (const char* popup : {"HealthNum", "XP", "MissionTips", "ItemPickup", "ItemUse", "ItemDrop",
-                              "DailyReward", "InventoryFull", "CraftSuccess", "LevelUp"}) {
-        effects->CreatePrefabPool(
-            Resources::Load<GameObject>(std::string("PopupTemplates/") + popup));
-    }
+    kit::AddPopupPools(*effects);
     engine::SpawnPool* fish = MakePool("FishPool");
     fish->CreatePrefabPool(Resources::Load<GameObject>("EnemyFish/" + SchoolFish().name));
 
     // The HUD canvas and the anchors the popups appear under.
-    engine::Canvas* canvas = engine::CreateCanvas("UICanvas");
+    engine::Canvas* canvas = kit::MakeCanvas("UICanvas", kit::UiLayer::Hud);
     auto anchor = [canvas](const char* name, Vector2 at) {
-        GameObject* go = engine::CreateUIObject(name, canvas->transform());
-        go->GetComponent<engine::RectTransform>()->SetAnchoredPosition(at);
-        return go->transform();
+        return kit::Container(canvas->transform(), {.name = name, .box = {.at = at}})->transform();
     };
 
     auto* spawner = GameObject::Create("SpawnManager")->AddComponent<game::SpawnManager>();
@@ -150,22 +92,25 @@ void BuildCreatureSystems(const MapLayout& m, GameObject* cameraObj, GameObject*
     BuildPackSystem(packConfig);
 
     // The zone that wakes one more species, on the player's way out of the start.
-    const ZonePlan zone = ZoneFor(m);
-    GameObject* zoneObj = GameObject::Create("EmenySpawnZone");
-    zoneObj->SetLayer(engine::LayerMask::NameToLayer("Ignore Raycast"));
-    const float ground = m.Height(zone.centre.x, zone.centre.y);
-    zoneObj->transform()->SetPosition(
-        Vector3(zone.centre.x, std::max(ground, m.waterLevel), zone.centre.y));
-    auto* box = zoneObj->AddComponent<engine::BoxCollider>();
-    box->isTrigger = true;
-    box->size = zone.size;
-    auto* trigger = zoneObj->AddComponent<game::EmenySpawnManager>();
-    trigger->Manager = spawner;
-    trigger->SpawnIndex = zone.speciesIndex;
-    trigger->Col = box;
+    const int zoneSpecies = map.zone ? map.SpeciesIndex(map.zone->species) : -1;
+    if (zoneSpecies >= 0) {
+        const Vector2 centre = Vector2(m.defaultPosition.x, m.defaultPosition.z) + map.zone->offset;
+        GameObject* zoneObj = GameObject::Create("EmenySpawnZone");
+        zoneObj->SetLayer(engine::LayerMask::NameToLayer("Ignore Raycast"));
+        const float ground = m.Height(centre.x, centre.y);
+        zoneObj->transform()->SetPosition(
+            Vector3(centre.x, std::max(ground, m.waterLevel), centre.y));
+        auto* box = zoneObj->AddComponent<engine::BoxCollider>();
+        box->isTrigger = true;
+        box->size = map.zone->size;
+        auto* trigger = zoneObj->AddComponent<game::EmenySpawnManager>();
+        trigger->Manager = spawner;
+        trigger->SpawnIndex = zoneSpecies;
+        trigger->Col = box;
+    }
 
     if (auto* volume = waterObj->GetComponent<engine::BoxCollider>()) {
-        SetCreatureWater(volume->bounds());
+        CreatureProbe()->SetWater(volume->bounds());
     }
 
     // The graphics tier: the water surface and the camera's image effects.

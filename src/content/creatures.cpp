@@ -1,39 +1,33 @@
 #include "content/creatures.h"
 
 #include <memory>
-#include <optional>
 #include <string>
 
-#include "content/map_layout.h"
+#include "content/creature_ai.h"
+#include "content/kit/animal_body.h"
+#include "content/kit/popups.h"
+#include "content/kit/ui_kit.h"
 #include "content/pack_ai_content.h"
 #include "core/animal_stats.h"
 #include "core/animal_types.h"
-#include "creatures/auto_destroy.h"
 #include "creatures/group_state.h"
 #include "creatures/school_volume.h"
-#include "creatures/x_tweener.h"
 #include "platform/ai_brain.h"
 #include "platform/animal/ai_movement.h"
 #include "platform/animal/animal_controller.h"
 #include "platform/animal/attack_trigger.h"
-#include "platform/animal/ground_probe.h"
-#include "platform/animal/modes.h"
 #include "platform/animal/stats.h"
+#include "platform/animal/terrain_probe.h"
 #include "platform/animator.h"
-#include "platform/collider.h"
 #include "platform/flock.h"
 #include "platform/per_run.h"
-#include "platform/physics.h"
 #include "platform/renderer.h"
 #include "platform/resources.h"
-#include "platform/terrain.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
-#include "platform/ui/outline.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
-#include "platform/ui/ui_helpers.h"
 
 namespace content {
 namespace {
@@ -45,85 +39,16 @@ using engine::Vector3;
 
 constexpr float kMetresPerVertical = 2.0f;
 
-// The water volume of the map being played (its box as the scene builds it).
-struct WaterBox {
-    Vector3 min;
-    Vector3 max;
-};
-engine::PerRun<std::optional<WaterBox>> currentWater;
+engine::PerRun<std::shared_ptr<engine::TerrainProbe>> sharedProbe;
 
-// Where wild creatures walk and swim: read straight from the terrain's heights and the map's
-// water box, so a crowd of creatures costs no physics query per creature and frame. Without a
-// terrain or a map it asks physics, as every other animal does.
-class CreatureProbe : public engine::GroundProbe {
-  public:
-    std::optional<float> GroundHeight(const Vector3& point, float above,
-                                      float below) const override {
-        const engine::Terrain* terrain = engine::Terrain::activeTerrain.get();
-        if (!terrain || !terrain->terrainData) {
-            return engine::GroundProbe::GroundHeight(point, above, below);
-        }
-        const Vector3 corner = terrain->GetPosition();
-        const Vector3 size = terrain->terrainData->size();
-        if (point.x < corner.x || point.x > corner.x + size.x || point.z < corner.z ||
-            point.z > corner.z + size.z) {
-            return std::nullopt;
-        }
-        const float h = terrain->SampleHeight(point) + corner.y;
-        if (h > point.y + above || h < point.y - below) return std::nullopt;
-        return h;
-    }
-
-    std::optional<float> WaterSurface(const Vector3& point, float radius) const override {
-        const std::optional<WaterBox>& water = currentWater.get();
-        if (!water) return engine::GroundProbe::WaterSurface(point, radius);
-        if (point.x < water->min.x - radius || point.x > water->max.x + radius ||
-            point.z < water->min.z - radius || point.z > water->max.z + radius ||
-            point.y < water->min.y - radius || point.y > water->max.y + radius) {
-            return std::nullopt;
-        }
-        return water->max.y;
-    }
-};
-
-SpeciesInfo Kind(std::string name, bool hostile, float health, float attack, int coins,
-                 float experience, float walk, float run, float length, float radius) {
-    SpeciesInfo s;
-    s.name = std::move(name);
-    s.hostile = hostile;
-    s.health = health;
-    s.attack = attack;
-    s.coins = coins;
-    s.experience = experience;
-    s.walkSpeed = walk;
-    s.runSpeed = run;
-    s.bodyLength = length;
-    s.bodyRadius = radius;
-    return s;
-}
-
-engine::SpeedSet Gears(const std::string& name, float walk, float run) {
-    engine::SpeedSet set;
-    set.name = name;
-    for (float speed : {walk, run}) {
-        engine::SpeedModifier m;
-        m.name = name + std::to_string(set.Speeds.size() + 1);
-        m.Vertical = speed / kMetresPerVertical;
-        set.Speeds.push_back(m);
-    }
-    set.StartIndex = 1;
-    return set;
-}
-
-engine::ControllerMode Bite(float duration, float cooldown) {
-    engine::ModeAbility a;
-    a.Index = 1;
-    a.Name = "Bite";
-    a.duration = duration;
-    a.cooldown = cooldown;
-    a.AttackTrigger = engine::ModeAbility::kAllTriggers;
-    a.attackStart = 0.15f;
-    return engine::ControllerMode(engine::ModeId::Attack1, "Attack1", {a});
+kit::ModePlan Bite() {
+    return {.id = engine::ModeId::Attack1,
+            .name = "Attack1",
+            .duration = 0.6f,
+            .cooldown = 0.6f,
+            .attack = true,
+            .attackStart = 0.15f,
+            .abilityName = "Bite"};
 }
 
 // Idle and walking on land, a one-way death, and "swim" for fish; every copy shares it.
@@ -146,99 +71,61 @@ std::shared_ptr<engine::AnimatorController> CreatureAnimator(bool fish) {
 
 // The floating name and health bar over a creature.
 void BuildHealthBar(GameObject* root, game::AnimalStats* stats, float height) {
-    GameObject* ui = engine::CreateUIObject("UI", root->transform());
-    auto* canvas = ui->AddComponent<engine::Canvas>();
-    canvas->renderMode = engine::RenderMode::WorldSpace;
-    ui->transform()->SetLocalPosition(Vector3(0.0f, height, 0.0f));
-    ui->transform()->SetLocalScale(Vector3(0.01f, 0.01f, 0.01f));
-    ui->GetComponent<engine::RectTransform>()->SetSizeDelta(Vector2(160, 40));
-
-    GameObject* name = engine::CreateUIObject("Name", ui->transform());
-    name->GetComponent<engine::RectTransform>()->SetAnchoredPosition(Vector2(0, 16));
-    auto* nameText = name->AddComponent<engine::Text>();
-    nameText->alignment = engine::TextAnchor::MiddleCenter;
-    name->AddComponent<engine::Outline>();
-
-    GameObject* bar = engine::CreateUIObject("HealthBar", ui->transform());
-    bar->GetComponent<engine::RectTransform>()->SetSizeDelta(Vector2(120, 10));
-    bar->AddComponent<engine::Image>()->color = engine::Color(0, 0, 0, 0.6f);
-    GameObject* fill = engine::CreateUIObject("Fill", bar->transform());
-    fill->AddComponent<engine::Image>()->color = engine::Color(0.85f, 0.15f, 0.15f, 1);
-    auto* slider = bar->AddComponent<engine::Slider>();
-    slider->fillRect = fill->GetComponent<engine::RectTransform>();
+    engine::Canvas* canvas = kit::MakeBarCanvas(root->transform(), {.height = height});
+    engine::Transform* ui = canvas->transform();
+    engine::Text* nameText =
+        kit::Label(ui, {.name = "Name", .box = {.at = {0, 16}}, .fontSize = 14, .outline = true});
+    engine::Image* back = kit::Panel(
+        ui,
+        {.name = "HealthBar", .box = {.size = {120, 10}}, .color = engine::Color(0, 0, 0, 0.6f)});
+    engine::Image* fill = kit::Picture(
+        back->transform(), {.name = "Fill", .color = engine::Color(0.85f, 0.15f, 0.15f, 1)});
+    auto* slider = back->gameObject()->AddComponent<engine::Slider>();
+    slider->fillRect = fill->rectTransform();
     slider->SetInteractable(false);
     slider->SetValueWithoutNotify(1.0f);
+    engine::Text* healthText =
+        kit::Label(ui, {.name = "Health", .box = {.at = {0, -12}}, .fontSize = 10});
 
-    GameObject* health = engine::CreateUIObject("Health", ui->transform());
-    health->GetComponent<engine::RectTransform>()->SetAnchoredPosition(Vector2(0, -12));
-    auto* healthText = health->AddComponent<engine::Text>();
-    healthText->alignment = engine::TextAnchor::MiddleCenter;
-    healthText->fontSize = 10;
-
-    stats->AnimalUITran = ui->transform();
+    stats->AnimalUITran = ui;
     stats->NameText = nameText;
     stats->healthText = healthText;
     stats->healthSlider = slider;
 }
 
-// The parts every creature has, land or fish: controller with its "Health", body collider on
-// "Animal", stats, animator, renderer, jaw and the health bar. Returns the stats for the caller
-// to finish.
+// The parts every creature has, land or fish: the body with its "Health", stats, the shared
+// probe and the health bar. Returns the stats for the caller to finish.
 game::AnimalStats* BuildCreatureBody(GameObject* root, const SpeciesInfo& s, bool fish) {
-    root->SetLayer(engine::LayerMask::NameToLayer("Animal"));
-    auto* animal = root->AddComponent<engine::AnimalController>();
-    animal->inputSource = engine::InputSource::AI;
-    animal->metresPerVertical = kMetresPerVertical;
-    animal->sprintFactor = 1.2f;
+    kit::BodyPlan plan{
+        .input = engine::InputSource::AI,
+        .metresPerVertical = kMetresPerVertical,
+        .sprintFactor = 1.2f,
+        .canDive = fish,
+        .breathesWater = fish,
+        .canJump = false,
+        .modes = {Bite()},
+        .stats = {{.name = "Health", .max = s.health}},
+        .length = s.bodyLength,
+        .radius = s.bodyRadius,
+        .capsuleCentre = Vector3(0.0f, s.bodyRadius, 0.0f),
+        .animator = fish ? "Animators/Fish" : "Animators/WildCreature",
+        .mesh = "Meshes/Creature",
+        .meshBounds = engine::Bounds(Vector3(0, s.bodyRadius, 0),
+                                     Vector3(s.bodyRadius * 2, s.bodyRadius * 2, s.bodyLength)),
+        .jawAt = Vector3(0.0f, s.bodyRadius, s.bodyLength * 0.5f + 0.3f),
+        .jawRadius = 0.7f,
+    };
+    const std::vector<float> gears = {s.walkSpeed / kMetresPerVertical,
+                                      s.runSpeed / kMetresPerVertical};
+    const std::vector<float> swimGears = {s.walkSpeed * 0.6f / kMetresPerVertical,
+                                          s.runSpeed * 0.6f / kMetresPerVertical};
     if (fish) {
-        animal->speedSets = {Gears("Underwater", s.walkSpeed, s.runSpeed),
-                             Gears("Swim", s.walkSpeed, s.runSpeed)};
-        animal->canDive = true;
-        animal->breathesWater = true;
-        animal->canJump = false;
+        plan.speeds = {kit::Gears("Underwater", gears, 1), kit::Gears("Swim", gears, 1)};
     } else {
-        animal->speedSets = {Gears("Ground", s.walkSpeed, s.runSpeed),
-                             Gears("Swim", s.walkSpeed * 0.6f, s.runSpeed * 0.6f)};
-        animal->canJump = false;
+        plan.speeds = {kit::Gears("Ground", gears, 1), kit::Gears("Swim", swimGears, 1)};
     }
-    animal->modes = {Bite(0.6f, 0.6f)};
-
-    auto* statSet = root->AddComponent<engine::Stats>();
-    engine::Stat health("Health", s.health, s.health);
-    health.ID = Resources::Load<engine::StatId>("Stats/Health");
-    health.ResetValue = s.health;
-    statSet->Add(health);
-    animal->stats = statSet;
-
-    auto* body = root->AddComponent<engine::CapsuleCollider>();
-    body->direction = 2;
-    body->radius = s.bodyRadius;
-    body->height = s.bodyLength;
-    body->center = Vector3(0.0f, s.bodyRadius, 0.0f);
-
-    auto* animator = root->AddComponent<engine::Animator>();
-    animator->controller = Resources::Load<engine::AnimatorController>(
-        fish ? "Animators/Fish" : "Animators/WildCreature");
-    animal->animator = animator;
-    static const auto probe = std::make_shared<const CreatureProbe>();
-    animal->probe = probe;
-
-    GameObject* mesh = GameObject::Create("Body");
-    mesh->transform()->SetParent(root->transform(), false);
-    auto* skin = mesh->AddComponent<engine::SkinnedMeshRenderer>();
-    skin->sharedMesh = Resources::Load<engine::Mesh>("Meshes/Creature");
-    skin->localBounds = engine::Bounds(Vector3(0, s.bodyRadius, 0),
-                                       Vector3(s.bodyRadius * 2, s.bodyRadius * 2, s.bodyLength));
-
-    GameObject* jaw = GameObject::Create("AttackTrigger");
-    jaw->transform()->SetParent(root->transform(), false);
-    jaw->transform()->SetLocalPosition(Vector3(0.0f, s.bodyRadius, s.bodyLength * 0.5f + 0.3f));
-    jaw->SetLayer(engine::LayerMask::NameToLayer("Animal"));
-    auto* jawCollider = jaw->AddComponent<engine::SphereCollider>();
-    jawCollider->isTrigger = true;
-    jawCollider->radius = 0.7f;
-    auto* trigger = jaw->AddComponent<engine::AttackTrigger>();
-    trigger->owner = animal;
+    const kit::AnimalBody body = kit::BuildAnimalBody(root, plan);
+    body.animal->probe = CreatureProbe();
 
     // After the controller, so it finds it when it wakes.
     auto* stats = root->AddComponent<game::AnimalStats>();
@@ -250,11 +137,11 @@ game::AnimalStats* BuildCreatureBody(GameObject* root, const SpeciesInfo& s, boo
     stats->Coins = s.coins;
     stats->LevelExperience = s.experience;
     stats->SkillExperience = s.experience * 0.5f;
-    stats->animator = animator;
-    stats->mAnimal = animal;
-    stats->Stats = statSet;
-    stats->aiAttack = trigger;
-    stats->skinRender = skin;
+    stats->animator = body.animator;
+    stats->mAnimal = body.animal;
+    stats->Stats = body.stats;
+    stats->aiAttack = body.jaw;
+    stats->skinRender = body.skin;
     BuildHealthBar(root, stats, s.bodyRadius * 2.0f + 0.8f);
     return stats;
 }
@@ -297,142 +184,97 @@ void BuildFishSchool(GameObject* root) {
     group->schoolVolume = volume;
 }
 
-// ---- popups of "EffectPool" ----
-
-void PopupRoot(GameObject* root, float life) {
-    root->AddComponent<engine::RectTransform>();
-    auto* end = root->AddComponent<game::AutoDestroy>();
-    end->IsDespawn = true;
-    end->DestroyTime = life;
-}
-
-GameObject* Label(GameObject* parent, const char* name, int size) {
-    GameObject* go = engine::CreateUIObject(name, parent->transform());
-    auto* text = go->AddComponent<engine::Text>();
-    text->fontSize = size;
-    text->alignment = engine::TextAnchor::MiddleCenter;
-    go->AddComponent<engine::Outline>();
-    return go;
-}
-
-GameObject* Board(GameObject* root) {
-    GameObject* b = engine::CreateUIObject("Board", root->transform());
-    b->GetComponent<engine::RectTransform>()->SetSizeDelta(Vector2(420, 90));
-    b->AddComponent<engine::Image>()->color = engine::Color(0, 0, 0, 0.55f);
-    auto* grow = b->AddComponent<game::XTweenScale>();
-    grow->from = Vector3(0.6f, 0.6f, 0.6f);
-    grow->to = Vector3::one;
-    grow->duration = 0.25f;
-    auto* fade = b->AddComponent<game::XTweenAlpha>();
-    fade->from = 1.0f;
-    fade->to = 0.0f;
-    fade->startDelay = 2.0f;
-    fade->duration = 0.5f;
-    return b;
-}
-
-void IconTitle(GameObject* board) {
-    GameObject* icon = engine::CreateUIObject("Icon", board->transform());
-    icon->GetComponent<engine::RectTransform>()->SetAnchoredPosition(Vector2(-170, 0));
-    icon->AddComponent<engine::Image>();
-    Label(board, "Title", 22);
-}
-
-void RegisterPopups() {
-    Resources::RegisterTemplate("PopupTemplates/HealthNum", [](GameObject* root) {
-        PopupRoot(root, 1.2f);
-        GameObject* header = Label(root, "Header", 28);
-        auto* rise = header->AddComponent<game::XTweenPosition>();
-        rise->relativeToObject = true;
-        rise->to = Vector3(0, 60, 0);
-        rise->duration = 1.0f;
-        auto* pop = header->AddComponent<game::XTweenScale>();
-        pop->from = Vector3(1.4f, 1.4f, 1.4f);
-        pop->to = Vector3::one;
-        pop->duration = 0.3f;
-        header->SetActive(false);
-    });
-    Resources::RegisterTemplate("PopupTemplates/XP", [](GameObject* root) {
-        PopupRoot(root, 1.5f);
-        root->GetComponent<engine::RectTransform>()->SetAnchoredPosition(Vector2(0, 120));
-        GameObject* num = Label(root, "Num", 30);
-        auto* rise = num->AddComponent<game::XTweenPosition>();
-        rise->relativeToObject = true;
-        rise->to = Vector3(0, 50, 0);
-        auto* fade = num->AddComponent<game::XTweenAlpha>();
-        fade->from = 1.0f;
-        fade->to = 0.0f;
-        fade->startDelay = 0.8f;
-        fade->duration = 0.6f;
-    });
-    Resources::RegisterTemplate("PopupTemplates/MissionTips", [](GameObject* root) {
-        PopupRoot(root, 3.0f);
-        GameObject* b = Board(root);
-        IconTitle(b);
-        GameObject* bar = engine::CreateUIObject("Slider", b->transform());
-        GameObject* fill = engine::CreateUIObject("Fill", bar->transform());
-        fill->AddComponent<engine::Image>();
-        auto* slider = bar->AddComponent<engine::Slider>();
-        slider->fillRect = fill->GetComponent<engine::RectTransform>();
-        slider->SetInteractable(false);
-        Label(b, "Num", 18);
-        engine::CreateUIObject("Complete", b->transform())->AddComponent<engine::Image>();
-    });
-    Resources::RegisterTemplate("PopupTemplates/ItemPickup", [](GameObject* root) {
-        PopupRoot(root, 3.0f);
-        GameObject* b = Board(root);
-        IconTitle(b);
-        Label(b, "Num", 20);
-    });
-    for (const char* name : {"ItemUse", "ItemDrop"}) {
-        Resources::RegisterTemplate(std::string("PopupTemplates/") + name, [](GameObject* root) {
-            PopupRoot(root, 3.0f);
-            IconTitle(Board(root));
-        });
-    }
-    // Fixed banners: their board carries the message.
-    const std::pair<const char*, const char*> banners[] = {{"DailyReward", "Daily reward claimed"},
-                                                           {"InventoryFull", "Inventory full"},
-                                                           {"CraftSuccess", "Crafted"},
-                                                           {"LevelUp", "Level up!"}};
-    for (const auto& [name, message] : banners) {
-        const std::string text = message;
-        Resources::RegisterTemplate(
-            std::string("PopupTemplates/") + name, [text](GameObject* root) {
-                PopupRoot(root, 3.0f);
-                GameObject* b = Board(root);
-                Label(b, "Title", 24)->GetComponent<engine::Text>()->text = text;
-            });
-    }
-    // The level-up burst around the player, created outside the pool.
-    Resources::RegisterTemplate("Effect/LevelUpEffect", [](GameObject* root) {
-        auto* burst = root->AddComponent<engine::ParticleSystem>();
-        burst->duration = 2.0f;
-        auto* end = root->AddComponent<game::AutoDestroy>();
-        end->DestroyTime = 2.5f;
-    });
-}
-
 }  // namespace
 
 const std::vector<SpeciesInfo>& LandSpecies() {
     // Hunters bite back (lightly: the player has no way to heal yet); prey runs, slower than
     // the player's sprint.
     static const std::vector<SpeciesInfo> list = {
-        Kind("Wolf", true, 60.0f, 1.5f, 10, 100.0f, 1.6f, 4.0f, 1.5f, 0.4f),
-        Kind("Deer", false, 50.0f, 0.0f, 8, 80.0f, 1.4f, 3.2f, 1.6f, 0.45f),
-        Kind("Rabbit", false, 20.0f, 0.0f, 4, 40.0f, 1.0f, 3.0f, 0.6f, 0.25f),
-        Kind("Boar", true, 80.0f, 1.5f, 12, 120.0f, 1.2f, 3.6f, 1.4f, 0.45f),
-        Kind("Goat", false, 40.0f, 0.0f, 6, 60.0f, 1.2f, 3.0f, 1.2f, 0.4f),
-        Kind("Fox", false, 30.0f, 0.0f, 6, 60.0f, 1.4f, 3.4f, 1.0f, 0.3f),
-        Kind("Bear", true, 120.0f, 2.0f, 20, 160.0f, 1.2f, 3.4f, 2.0f, 0.7f),
+        {.name = "Wolf",
+         .hostile = true,
+         .health = 60.0f,
+         .attack = 1.5f,
+         .coins = 10,
+         .experience = 100.0f,
+         .walkSpeed = 1.6f,
+         .runSpeed = 4.0f,
+         .bodyLength = 1.5f,
+         .bodyRadius = 0.4f},
+        {.name = "Deer",
+         .hostile = false,
+         .health = 50.0f,
+         .attack = 0.0f,
+         .coins = 8,
+         .experience = 80.0f,
+         .walkSpeed = 1.4f,
+         .runSpeed = 3.2f,
+         .bodyLength = 1.6f,
+         .bodyRadius = 0.45f},
+        {.name = "Rabbit",
+         .hostile = false,
+         .health = 20.0f,
+         .attack = 0.0f,
+         .coins = 4,
+         .experience = 40.0f,
+         .walkSpeed = 1.0f,
+         .runSpeed = 3.0f,
+         .bodyLength = 0.6f,
+         .bodyRadius = 0.25f},
+        {.name = "Boar",
+         .hostile = true,
+         .health = 80.0f,
+         .attack = 1.5f,
+         .coins = 12,
+         .experience = 120.0f,
+         .walkSpeed = 1.2f,
+         .runSpeed = 3.6f,
+         .bodyLength = 1.4f,
+         .bodyRadius = 0.45f},
+        {.name = "Goat",
+         .hostile = false,
+         .health = 40.0f,
+         .attack = 0.0f,
+         .coins = 6,
+         .experience = 60.0f,
+         .walkSpeed = 1.2f,
+         .runSpeed = 3.0f,
+         .bodyLength = 1.2f,
+         .bodyRadius = 0.4f},
+        {.name = "Fox",
+         .hostile = false,
+         .health = 30.0f,
+         .attack = 0.0f,
+         .coins = 6,
+         .experience = 60.0f,
+         .walkSpeed = 1.4f,
+         .runSpeed = 3.4f,
+         .bodyLength = 1.0f,
+         .bodyRadius = 0.3f},
+        {.name = "Bear",
+         .hostile = true,
+         .health = 120.0f,
+         .attack = 2.0f,
+         .coins = 20,
+         .experience = 160.0f,
+         .walkSpeed = 1.2f,
+         .runSpeed = 3.4f,
+         .bodyLength = 2.0f,
+         .bodyRadius = 0.7f},
     };
     return list;
 }
 
 const SpeciesInfo& SchoolFish() {
-    static const SpeciesInfo fish =
-        Kind("Salmon", false, 20.0f, 0.0f, 5, 50.0f, 1.5f, 2.5f, 0.8f, 0.2f);
+    static const SpeciesInfo fish = {.name = "Salmon",
+                                     .hostile = false,
+                                     .health = 20.0f,
+                                     .attack = 0.0f,
+                                     .coins = 5,
+                                     .experience = 50.0f,
+                                     .walkSpeed = 1.5f,
+                                     .runSpeed = 2.5f,
+                                     .bodyLength = 0.8f,
+                                     .bodyRadius = 0.2f};
     return fish;
 }
 
@@ -441,8 +283,10 @@ const std::string& FishSchoolName() {
     return name;
 }
 
-void SetCreatureWater(const engine::Bounds& water) {
-    currentWater = WaterBox{water.min(), water.max()};
+const std::shared_ptr<engine::TerrainProbe>& CreatureProbe() {
+    std::shared_ptr<engine::TerrainProbe>& probe = sharedProbe.get();
+    if (!probe) probe = std::make_shared<engine::TerrainProbe>();
+    return probe;
 }
 
 void RegisterCreatures() {
@@ -453,13 +297,12 @@ void RegisterCreatures() {
     Resources::RegisterAsset("Animators/Fish", [] { return CreatureAnimator(true); });
     for (const SpeciesInfo& s : LandSpecies()) {
         Resources::RegisterAsset("AI/Wild" + s.name, [s] {
-            engine::WildCreatureAIOptions o;
-            o.hostile = s.hostile;
-            o.wanderRadius = s.wanderRadius;
-            o.sightDistance = s.sightDistance;
-            o.loseDistance = s.sightDistance * 2.0f;
+            const WildCreatureAIOptions o{.hostile = s.hostile,
+                                          .wanderRadius = s.wanderRadius,
+                                          .sightDistance = s.sightDistance,
+                                          .loseDistance = s.sightDistance * 2.0f};
             if (RunsPackAI(s.name)) return MakePackCreatureAI(o);
-            return engine::MakeWildCreatureAI(o);
+            return MakeWildCreatureAI(o);
         });
         Resources::RegisterTemplate("Enemy/" + s.name,
                                     [s](GameObject* root) { BuildLandCreature(root, s); });
@@ -467,7 +310,7 @@ void RegisterCreatures() {
     Resources::RegisterTemplate("EnemyFish/" + SchoolFish().name,
                                 [](GameObject* root) { BuildFish(root, SchoolFish()); });
     Resources::RegisterTemplate("Enemy/" + FishSchoolName(), BuildFishSchool);
-    RegisterPopups();
+    kit::RegisterPopups();
 }
 
 }  // namespace content

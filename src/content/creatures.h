@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,15 +9,16 @@
 namespace engine {
 class Camera;
 class GameObject;
+class TerrainProbe;
 }  // namespace engine
 
 namespace content {
 
-struct MapLayout;
+struct MapDef;
 
 // One wild species of the default game.
 struct SpeciesInfo {
-    std::string name;      // CreatureName, template "Enemy/" + name, term "Animal_" + name
+    std::string name{};    // CreatureName, template "Enemy/" + name, term "Animal_" + name
     bool hostile = false;  // chases and bites the player; prey flees instead
     float health = 50.0f;
     float attack = 0.0f;  // DefaultAttack
@@ -41,13 +43,14 @@ const std::string& FishSchoolName();
 // "Effect/LevelUpEffect".
 void RegisterCreatures();
 
-// The water volume of the map being played, for the creatures' own ground and water probe.
-void SetCreatureWater(const engine::Bounds& water);
+// The ground and water probe every creature template shares: terrain heights, and the water
+// box of the map being played (each map scene sets it).
+const std::shared_ptr<engine::TerrainProbe>& CreatureProbe();
 
 // A map scene's creature systems: "EffectPool" with every species and popup preset, "FishPool",
 // the HUD canvas with the popup anchors, the spawner with the map's species list and spawn points,
 // the trigger zone, and the graphics tier component wired to the camera and the water.
-void BuildCreatureSystems(const MapLayout& map, engine::GameObject* cameraObj,
+void BuildCreatureSystems(const MapDef& map, engine::GameObject* cameraObj,
                           engine::GameObject* waterObj);
 
 }  // namespace content

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "content/map_layout.h"
+#include "content/maps/map_def.h"
 #include "creatures/auto_destroy.h"
 #include "items/dropped_item_config.h"
 #include "items/dropped_item_pickup.h"
@@ -94,24 +94,18 @@ void RegisterItemWorldTemplates() {
     });
 }
 
-void AddItemWorldObjects(const MapLayout& map) {
+void AddItemWorldObjects(const MapDef& map) {
+    const MapLayout& m = map.layout;
     GameObject* parent = GameObject::Create("Coins");
-    // Along the first leg of the autopilot's loop around its start (east of it).
-    const struct {
-        float east, north;
-        int coins;
-    } spots[] = {{6.0f, 0.0f, 5}, {12.0f, 2.0f, 5}, {18.0f, 4.0f, 10}};
     int n = 0;
-    for (const auto& s : spots) {
-        const float x = map.defaultPosition.x + s.east;
-        const float z = map.defaultPosition.z + s.north;
+    for (const CoinSpot& s : map.coins) {
+        const float x = m.defaultPosition.x + s.east;
+        const float z = m.defaultPosition.z + s.north;
         GameObject* coin = GameObject::Create("Coin" + std::to_string(++n));
         coin->transform()->SetParent(parent->transform());
         // Over water a coin hangs just below the surface, between surface and diving swimmers.
-        float y = map.Height(x, z) + 0.5f;
-        if (std::fabs(x - map.waterCenter.x) <= map.waterExtent.x &&
-            std::fabs(z - map.waterCenter.z) <= map.waterExtent.y)
-            y = std::max(y, map.waterLevel - 1.0f);
+        float y = m.Height(x, z) + 0.5f;
+        if (m.OverWater(x, z)) y = std::max(y, m.waterLevel - 1.0f);
         coin->transform()->SetPosition(Vector3(x, y, z));
         Model(coin, "CoinModel", Vector3(0.5f, 0.5f, 0.1f));
         auto* trigger = coin->AddComponent<engine::SphereCollider>();

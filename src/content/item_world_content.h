@@ -6,7 +6,7 @@
 
 namespace content {
 
-struct MapLayout;
+struct MapDef;
 
 // Raises onPlayerEnter when the player's body enters the trigger on this object (the event
 // that coin objects are bound to).
@@ -22,7 +22,7 @@ class PlayerEnterTrigger : public engine::Script {
 // "Effect/ExpGainEffect".
 void RegisterItemWorldTemplates();
 
-// A few coin objects along the first stretch of the map from the player's default start.
-void AddItemWorldObjects(const MapLayout& map);
+// The map's coin objects, placed from the player's default start.
+void AddItemWorldObjects(const MapDef& map);
 
 }  // namespace content

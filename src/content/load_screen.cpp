@@ -1,50 +1,37 @@
+#include "content/kit/ui_kit.h"
 #include "content/scenes.h"
 #include "core/loading_scene_manager.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
-#include "platform/ui/rect_transform.h"
 
 namespace content {
-namespace {
-
-engine::GameObject* UiObject(const char* name, engine::Transform* parent) {
-    engine::GameObject* go = engine::GameObject::Create(name);
-    go->AddComponent<engine::RectTransform>();
-    go->SetLayer(5);  // UI
-    if (parent) go->transform()->SetParent(parent, false);
-    return go;
-}
-
-}  // namespace
 
 void BuildLoadScreen() {
-    engine::GameObject* canvasObj = UiObject("Canvas", nullptr);
-    canvasObj->AddComponent<engine::Canvas>();
-    auto* scaler = canvasObj->AddComponent<engine::CanvasScaler>();
+    engine::Canvas* canvas = kit::MakeCanvas("Canvas", kit::UiLayer::Panel);
+    auto* scaler = canvas->gameObject()->GetComponent<engine::CanvasScaler>();
     scaler->uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
     scaler->referenceResolution = engine::Vector2(1920, 1080);
+    engine::Transform* root = canvas->transform();
 
-    engine::GameObject* adsTips = UiObject("AdsTipsPanel", canvasObj->transform());
-    engine::GameObject* plain = UiObject("LoadingObjPanel", canvasObj->transform());
-    plain->SetActive(false);
+    engine::GameObject* adsTips = kit::Container(root, {.name = "AdsTipsPanel"});
+    engine::GameObject* plain = kit::Container(root, {.name = "LoadingObjPanel", .active = false});
 
     // The bar is a filled image inside a canvas group.
-    engine::GameObject* bar = UiObject("LoadingProgressBar", canvasObj->transform());
-    bar->AddComponent<engine::CanvasGroup>();
-    auto* fill = bar->AddComponent<engine::Image>();
-    fill->type = engine::Image::Type::Filled;
-    fill->fillMethod = engine::Image::FillMethod::Horizontal;
-    fill->SetFillAmount(0.0f);
+    engine::Image* fill = kit::Picture(root, {.name = "LoadingProgressBar",
+                                              .type = engine::Image::Type::Filled,
+                                              .fillMethod = engine::Image::FillMethod::Horizontal,
+                                              .fillAmount = 0.0f});
+    auto* group = fill->gameObject()->AddComponent<engine::CanvasGroup>();
 
-    engine::GameObject* faderObj = UiObject("Fader", canvasObj->transform());
-    auto* fader = faderObj->AddComponent<engine::Image>();
-    fader->color = engine::Color(0, 0, 0, 0);
-    faderObj->SetActive(false);
+    // The fade between scenes covers the screen and stops taps while it runs.
+    engine::Image* fader = kit::Panel(
+        root,
+        {.name = "Fader", .color = engine::Color(0, 0, 0, 0), .blocks = true, .active = false});
 
     engine::GameObject* managerObj = engine::GameObject::Create("LoadingSceneManager");
     auto* manager = managerObj->AddComponent<game::LoadingSceneManager>();
     manager->autoLoading = true;
-    manager->LoadingProgressBar = bar->GetComponent<engine::CanvasGroup>();
+    manager->LoadingProgressBar = group;
     manager->Fader = fader;
     manager->AdsTipsPanel = adsTips;
     manager->LoadingObjPanel = plain;

@@ -5,7 +5,7 @@
 #include "content/hud_content.h"
 #include "content/item_content.h"
 #include "content/item_world_content.h"
-#include "content/map_layout.h"
+#include "content/maps/map_def.h"
 #include "content/scenes.h"
 #include "core/load_player.h"
 #include "core/ui/ui_skill_list.h"
@@ -25,26 +25,9 @@ namespace {
 using engine::GameObject;
 using engine::Resources;
 
-std::shared_ptr<engine::TerrainData> MakeTerrainData(const MapLayout& m) {
-    auto data = std::make_shared<engine::TerrainData>();
-    data->SetHeightmapResolution(m.resolution);
-    data->SetSize(engine::Vector3(m.size, m.maxHeight, m.size));
-    const int n = m.resolution;
-    std::vector<float> heights(static_cast<std::size_t>(n) * static_cast<std::size_t>(n));
-    const float step = m.size / static_cast<float>(n - 1);
-    for (int z = 0; z < n; ++z) {
-        for (int x = 0; x < n; ++x) {
-            heights[static_cast<std::size_t>(z) * static_cast<std::size_t>(n) +
-                    static_cast<std::size_t>(x)] =
-                m.Height(static_cast<float>(x) * step, static_cast<float>(z) * step) / m.maxHeight;
-        }
-    }
-    data->SetHeights(heights);
-    return data;
-}
-
-void BuildMapScene(const MapLayout& m) {
-    const std::string id = std::to_string(m.id);
+void BuildMapScene(const MapDef& map) {
+    const MapLayout& m = map.layout;
+    const std::string id = std::to_string(map.id);
 
     GameObject* terrainObj = GameObject::Create("Terrain");
     terrainObj->SetLayer(engine::LayerMask::NameToLayer("WalkLayer"));
@@ -82,7 +65,7 @@ void BuildMapScene(const MapLayout& m) {
     GameObject* skillBtn = GameObject::Create("SkillBtn");
 
     AddBuffManager();
-    BuildCreatureSystems(m, cameraObj, water);
+    BuildCreatureSystems(map, cameraObj, water);
     game::UISkillList* skillPanel = BuildHudSkillPanel();
 
     // Last, so every system it links already exists when it builds the player.
@@ -94,7 +77,7 @@ void BuildMapScene(const MapLayout& m) {
     loader->UISkillSet = skillPanel;
     loader->freeLookCamera = freeLook;
 
-    AddItemWorldObjects(m);
+    AddItemWorldObjects(map);
 }
 
 }  // namespace
@@ -107,12 +90,15 @@ void RegisterMaps() {
     RegisterCreatures();
     RegisterItemWorldTemplates();
     RegisterHudTemplates();
-    for (const MapLayout* m : {&MapOne(), &MapTwo()}) {
+    for (const MapDef& map : Maps()) {
+        const MapDef* m = &map;
         const std::string id = std::to_string(m->id);
-        Resources::RegisterAsset("Maps/Map" + id + "/Terrain", [m] { return MakeTerrainData(*m); });
+        Resources::RegisterAsset("Maps/Map" + id + "/Terrain",
+                                 [m] { return MakeTerrainData(m->layout); });
+        const MapLayout& l = m->layout;
         auto pos = std::make_shared<engine::Vector3Var>();
-        pos->Value = m->defaultPosition;
-        pos->Value.y = m->Height(m->defaultPosition.x, m->defaultPosition.z);
+        pos->Value = l.defaultPosition;
+        pos->Value.y = l.Height(l.defaultPosition.x, l.defaultPosition.z);
         Resources::Add("DefaultPos/DefaultPosScene" + id, pos);
         for (int character : {0, 1}) {
             auto scale = std::make_shared<engine::FloatVar>();
@@ -121,8 +107,8 @@ void RegisterMaps() {
                 "DefaultPos/DefaultScalePlayer" + std::to_string(character) + "Scene" + id, scale);
         }
         auto state = std::make_shared<engine::CameraState>();
-        state->distance = m->id == 1 ? 6.0f : 8.0f;
-        state->height = m->id == 1 ? 2.5f : 1.5f;
+        state->distance = m->cameraDistance;
+        state->height = m->cameraHeight;
         Resources::Add("Camera/CSState" + id, state);
         engine::SceneManager::RegisterScene(MapSceneName(m->id), [m] { BuildMapScene(*m); });
     }

@@ -1,41 +1,15 @@
 #include "content/pack_ai_content.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
-#include "core/animal_stats.h"
+#include "content/pack_content.h"
 #include "packs/pack_ai.h"
 #include "packs/pack_data.h"
 
 namespace content {
 namespace {
-
-using engine::AIBrain;
-
-// Every task of the state has finished.
-class TasksDoneDecision : public engine::AIDecision {
-  public:
-    bool Decide(AIBrain& brain, int /*index*/) override { return brain.AllTasksDone(); }
-};
-
-// The state has lasted `seconds`.
-class StateTimeDecision : public engine::AIDecision {
-  public:
-    float seconds = 1.0f;
-    bool Decide(AIBrain& brain, int /*index*/) override { return brain.StateTime() >= seconds; }
-};
-
-// A member that joins a hunt it did not see begin takes the pack's shared target as its own.
-class AdoptPackTargetTask : public engine::AITask {
-  public:
-    void StartTask(AIBrain& brain, int index) override {
-        brain.TaskDone(index);
-        if (brain.target) return;
-        game::AnimalStats* stats = game::BrainStats(brain);
-        const std::shared_ptr<game::PackData> pack = stats ? stats->GetPack() : nullptr;
-        if (engine::Transform* t = pack ? pack->GetSharedTarget() : nullptr) brain.SetTarget(t);
-    }
-};
 
 template <class T>
 std::shared_ptr<T> Named(const char* name) {
@@ -47,10 +21,10 @@ std::shared_ptr<T> Named(const char* name) {
 }  // namespace
 
 bool RunsPackAI(const std::string& species) {
-    return game::PackConfig{}.IsSocialSpecies(species);
+    return LoadPackConfig()->IsSocialSpecies(species);
 }
 
-std::shared_ptr<engine::AIStateSet> MakePackCreatureAI(const engine::WildCreatureAIOptions& o) {
+std::shared_ptr<engine::AIStateSet> MakePackCreatureAI(const WildCreatureAIOptions& o) {
     auto set = std::make_shared<engine::AIStateSet>();
     set->name = "PackCreature";
 
@@ -70,10 +44,10 @@ std::shared_ptr<engine::AIStateSet> MakePackCreatureAI(const engine::WildCreatur
     packTarget->maxResponseDistance = o.loseDistance * 2.0f;
     auto guardian = Named<game::IsGuardianDecision>("IsGuardian");
     auto hasPack = Named<game::HasPackDecision>("HasPack");
-    auto done = Named<TasksDoneDecision>("TasksDone");
-    auto rested = Named<StateTimeDecision>("Rested");
+    auto done = Named<engine::AITasksDoneDecision>("TasksDone");
+    auto rested = Named<engine::AIStateTimeDecision>("Rested");
     rested->seconds = 1.0f;
-    auto surrounded = Named<StateTimeDecision>("Surrounded");
+    auto surrounded = Named<engine::AIStateTimeDecision>("Surrounded");
     surrounded->seconds = 3.0f;
     auto lost = Named<engine::AITargetLostDecision>("TargetLost");
     lost->lostDistance = o.loseDistance;
@@ -103,7 +77,7 @@ std::shared_ptr<engine::AIStateSet> MakePackCreatureAI(const engine::WildCreatur
     alert->tasks = {Named<game::AlertPackTask>("AlertPack")};
     alert->transitions = {{hasPack, hunt, chase}};
 
-    auto adopt = Named<AdoptPackTargetTask>("AdoptPackTarget");
+    auto adopt = Named<game::AdoptPackTargetTask>("AdoptPackTarget");
     auto surround = Named<game::CooperativeHuntTask>("CooperativeHunt");
     hunt->tasks = {adopt, surround};
     hunt->transitions = {

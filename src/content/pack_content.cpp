@@ -9,7 +9,6 @@
 namespace content {
 
 std::shared_ptr<game::PackConfig> LoadPackConfig() {
-    engine::AssetTypes::Register<game::PackConfig>("PackConfig", game::PackConfig::ReadJson);
     if (auto config = engine::Resources::Load<game::PackConfig>("Packs/PackConfig")) return config;
     engine::Debug::LogWarning(
         "[PackContent] no PackConfig at \"Packs/PackConfig\"; the built-in defaults are used");

@@ -6,6 +6,8 @@
 #include "creatures/runtime_quality_guard.h"
 #include "items/dropped_item_config.h"
 #include "items/scriptable_game_item.h"
+#include "packs/pack_data.h"
+#include "platform/resources.h"
 
 namespace game {
 void RegisterGameAssetTypes() {
@@ -13,6 +15,7 @@ void RegisterGameAssetTypes() {
     RegisterKitAssetTypes();
     RegisterSkillAssetTypes();
     RegisterDroppedItemConfigType();
+    engine::AssetTypes::Register<PackConfig>("PackConfig", PackConfig::ReadJson);
     // The run's hooks into the engine: creature hits from attack triggers, and the frame-rate
     // guard once the first scene has loaded.
     InstallAnimalStatsHooks();

@@ -160,6 +160,14 @@ void AlertPackTask::StartTask(AIBrain& brain, int index) {
     brain.TaskDone(index);
 }
 
+void AdoptPackTargetTask::StartTask(AIBrain& brain, int index) {
+    brain.TaskDone(index);
+    if (brain.target) return;
+    AnimalStats* stats = BrainStats(brain);
+    const std::shared_ptr<PackData> pack = stats ? stats->GetPack() : nullptr;
+    if (Transform* t = pack ? pack->GetSharedTarget() : nullptr) brain.SetTarget(t);
+}
+
 void ClearPackTargetTask::StartTask(AIBrain& brain, int index) {
     brain.TaskDone(index);
     AnimalStats* stats = BrainStats(brain);

@@ -71,6 +71,13 @@ class AlertPackTask : public engine::AITask {
     void StartTask(engine::AIBrain& brain, int index) override;
 };
 
+// A member that joins a hunt it did not see begin takes the pack's shared target as its own
+// (a brain that has a target keeps it). Done at once.
+class AdoptPackTargetTask : public engine::AITask {
+  public:
+    void StartTask(engine::AIBrain& brain, int index) override;
+};
+
 // Gives up the pack's shared target once no member is near it any more.
 class ClearPackTargetTask : public engine::AITask {
   public:

@@ -264,21 +264,18 @@ class AIIsDeadDecision : public AIDecision {
     bool Decide(AIBrain& brain, int index) override;
 };
 
-// ---------------------------------------------------------------- default behaviour
-
-struct WildCreatureAIOptions {
-    bool hostile = true;  // hunts the player; otherwise flees from it
-    float wanderRadius = 20.0f;
-    float sightDistance = 12.0f;  // the player nearer than this is noticed
-    float loseDistance = 25.0f;   // and farther than this forgotten
-    float attackRange = 2.5f;
-    float attackInterval = 1.2f;
-    int walkSpeedIndex = 1;
-    int runSpeedIndex = 2;
+// Every task of the state has finished.
+class AITasksDoneDecision : public AIDecision {
+  public:
+    bool Decide(AIBrain& brain, int index) override;
 };
 
-// "Wander" (the start state), then "Chase" (chase and bite) for hostile kinds or "Flee" for
-// prey while the player is near; back to "Wander" once the player is lost or dead.
-std::shared_ptr<AIStateSet> MakeWildCreatureAI(const WildCreatureAIOptions& options = {});
+// The state has lasted `seconds`.
+class AIStateTimeDecision : public AIDecision {
+  public:
+    float seconds = 1.0f;
+
+    bool Decide(AIBrain& brain, int index) override;
+};
 
 }  // namespace engine

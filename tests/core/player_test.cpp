@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "content/content.h"
-#include "content/map_layout.h"
+#include "content/maps/map_def.h"
 #include "content/scenes.h"
 #include "core/analytics_manager.h"
 #include "core/load_player.h"
@@ -278,7 +278,7 @@ TEST_F(PlayerTest, LandAnimalLosesAirUnderWaterOnlyWhenDiving) {
     Player* p = Spawn(0, 1);
     ASSERT_NE(p, nullptr);
     // Into the lake: the surface first, where it breathes.
-    const auto& map = content::MapOne();
+    const auto& map = content::FindMap(1)->layout;
     p->mAnimal->Teleport(engine::Vector3(map.waterCenter.x, map.waterLevel, map.waterCenter.z));
     Run(3.0);
     EXPECT_TRUE(p->mAnimal->InWater());

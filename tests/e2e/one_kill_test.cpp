@@ -5,7 +5,6 @@
 #include <string>
 
 #include "content/content.h"
-#include "content/map_layout.h"
 #include "content/scenes.h"
 #include "core/animal_stats.h"
 #include "core/player.h"

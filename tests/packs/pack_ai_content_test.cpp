@@ -5,6 +5,7 @@
 
 #include "content/pack_ai_content.h"
 #include "core/animal_stats.h"
+#include "packs/pack_data.h"
 #include "packs/pack_life_fixture.h"
 #include "platform/ai_brain.h"
 #include "platform/resources.h"
@@ -69,6 +70,30 @@ TEST_F(PackAIContentTest, WolvesRunThePackBehaviourAndHuntThePlayerTogether) {
     EXPECT_EQ(pack->sharedTarget.get(), nullptr);
     for (auto* w : {a, b, c, loner})
         EXPECT_TRUE(State(w) == "PackRoam" || State(w) == "PackRest") << State(w);
+}
+
+TEST_F(PackAIContentTest, TheLoadedPackTuningDecidesWhichSpeciesBehaveAsPacks) {
+    // The game's own tuning: wolves only.
+    EXPECT_TRUE(content::RunsPackAI("Wolf"));
+    EXPECT_FALSE(content::RunsPackAI("Boar"));
+
+    // A tuning that adds boars gives them the pack behaviour; the others keep their own.
+    auto config = std::make_shared<game::PackConfig>();
+    config->socialSpecies = {"Wolf", "Boar"};
+    engine::Resources::Add("Packs/PackConfig", config);
+    const struct {
+        const char* species;
+        const char* behaviour;
+    } table[] = {{"Boar", "PackCreature"},
+                 {"Wolf", "PackCreature"},
+                 {"Bear", "WildHostile"},
+                 {"Deer", "WildPrey"}};
+    for (const auto& row : table) {
+        const auto set =
+            engine::Resources::Load<engine::AIStateSet>(std::string("AI/Wild") + row.species);
+        ASSERT_TRUE(set) << row.species;
+        EXPECT_EQ(set->name, row.behaviour) << row.species;
+    }
 }
 
 }  // namespace

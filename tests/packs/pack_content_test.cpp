@@ -8,6 +8,7 @@
 #include "content/pack_content.h"
 #include "content/scenes.h"
 #include "core/animal_stats.h"
+#include "core/game_registry.h"
 #include "core/save_store.h"
 #include "creatures/spawn_manager.h"
 #include "e2e/game_scene_fixture.h"
@@ -126,6 +127,7 @@ TEST_F(PackConfigAssetTest, ABrokenOrMissingAssetGivesTheDefaultsWithAWarning) {
             o.resourceRoot = root_.string();
             return o;
         }());
+        game::RegisterGameAssetTypes();
         engine::LogCapture log;
         const auto config = content::LoadPackConfig();
         ASSERT_TRUE(config) << body;
@@ -140,6 +142,7 @@ TEST_F(PackConfigAssetTest, ABrokenOrMissingAssetGivesTheDefaultsWithAWarning) {
         o.resourceRoot = root_.string();
         return o;
     }());
+    game::RegisterGameAssetTypes();
     const auto config = content::LoadPackConfig();
     EXPECT_EQ(config->minPackSize, 4);
     EXPECT_EQ(config->maxPackSize, 12);

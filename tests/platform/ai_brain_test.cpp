@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ai_brain_fixture.h"
 #include "engine_fixture.h"
 #include "platform/animal/ai_movement.h"
 #include "platform/animal/animal_controller.h"
@@ -18,15 +19,8 @@
 namespace engine {
 namespace {
 
-class FlatGround : public GroundProbe {
-  public:
-    std::optional<float> GroundHeight(const Vector3&, float, float) const override { return 0.0f; }
-    std::optional<float> WaterSurface(const Vector3&, float) const override { return std::nullopt; }
-};
-
-float FlatDist(const Vector3& a, const Vector3& b) {
-    return std::hypot(a.x - b.x, a.z - b.z);
-}
+using ai_testing::AIBrainTest;
+using ai_testing::FlatDist;
 
 using Log = std::vector<std::string>;
 
@@ -60,62 +54,6 @@ class FlagDecision : public AIDecision {
         ++asked;
         return answer;
     }
-};
-
-class AIBrainTest : public testing_support::EngineTest {
-  protected:
-    // A creature as the templates make it: controller (2, 4 and 6 m/s gears, a bite), movement and
-    // brain, every field set before it wakes.
-    AIBrain* MakeCreature(const std::string& name, const Vector3& at,
-                          const std::function<void(AIBrain&)>& setup) {
-        GameObject* g;
-        {
-            BuildScope scope;
-            g = GameObject::Create(name);
-            g->transform()->SetPosition(at);
-            AddController(g);
-            g->AddComponent<AIMovement>();
-            setup(*g->AddComponent<AIBrain>());
-        }
-        return g->GetComponent<AIBrain>();
-    }
-    AnimalController* AddController(GameObject* g) {
-        auto* c = g->AddComponent<AnimalController>();
-        c->probe = ground_;
-        SpeedSet set;
-        set.name = "Ground";
-        for (float v : {1.0f, 2.0f, 3.0f}) {
-            set.Speeds.push_back(SpeedModifier{});
-            set.Speeds.back().Vertical = v;
-        }
-        c->speedSets = {set};
-        ModeAbility bite{1, "Bite", 0.5f, 0.0f};
-        c->modes = {ControllerMode(ModeId::Attack1, "Attack1", {bite})};
-        return c;
-    }
-    GameObject* MakePlayer(const Vector3& at) {
-        GameObject* p;
-        {
-            BuildScope scope;
-            p = GameObject::Create("PlayerAnimal");
-            p->SetTag("Player");
-            p->transform()->SetPosition(at);
-            AddController(p);
-        }
-        return p;
-    }
-    bool RunUntil(const std::function<bool()>& done, double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60) + 1; ++i) {
-            if (done()) return true;
-            Frames(1);
-        }
-        return done();
-    }
-    static std::string StateName(const AIBrain* b) {
-        return b->currentState ? b->currentState->name : "";
-    }
-
-    std::shared_ptr<FlatGround> ground_ = std::make_shared<FlatGround>();
 };
 
 TEST_F(AIBrainTest, RunsTheStateTasksAndFollowsItsDecisions) {
@@ -189,6 +127,42 @@ TEST_F(AIBrainTest, RunsTheStateTasksAndFollowsItsDecisions) {
     set.reset();  // the brain keeps its set, and with it the links
     EXPECT_EQ(brain->stateSet->startState, A);
     EXPECT_FALSE(B->transitions.empty());
+}
+
+// Finishes after a number of frames of its state.
+class CountdownTask : public AITask {
+  public:
+    int frames = 3;
+    void UpdateTask(AIBrain& brain, int index) override {
+        AITaskMemory& m = brain.Memory(index);
+        m.Set("n", m.GetInt("n") + 1);
+        if (m.GetInt("n") >= frames) brain.TaskDone(index);
+    }
+};
+
+TEST_F(AIBrainTest, StatesEndWhenTheirTasksAreDoneOrTheirTimeIsUp) {
+    auto work = std::make_shared<AIState>();
+    work->name = "Work";
+    auto quick = std::make_shared<CountdownTask>();
+    auto slow = std::make_shared<CountdownTask>();
+    slow->frames = 30;
+    work->tasks = {quick, slow};
+    auto rest = std::make_shared<AIState>();
+    rest->name = "Rest";
+    auto done = std::make_shared<AITasksDoneDecision>();
+    auto rested = std::make_shared<AIStateTimeDecision>();
+    rested->seconds = 1.0f;
+    work->transitions = {{done, rest, nullptr}};
+    rest->transitions = {{rested, work, nullptr}};
+
+    AIBrain* brain =
+        MakeCreature("Goat", Vector3::zero, [&](AIBrain& b) { b.currentState = work; });
+    Frames(10);
+    EXPECT_EQ(StateName(brain), "Work") << "one task is still at it";
+    ASSERT_TRUE(RunUntil([&] { return StateName(brain) == "Rest"; }, 0.5));
+    Run(0.9);
+    EXPECT_EQ(StateName(brain), "Rest");
+    ASSERT_TRUE(RunUntil([&] { return StateName(brain) == "Work"; }, 0.2));
 }
 
 TEST_F(AIBrainTest, EachBrainKeepsItsOwnRunTimeData) {
@@ -314,112 +288,6 @@ TEST_F(AIBrainTest, BuiltInDecisionsSeeThePlayerAndLoseTheirTarget) {
     EXPECT_FALSE(selfDead.Decide(*brain, 0));
     brain->Animal()->State_Force(StateId::Death);
     EXPECT_TRUE(selfDead.Decide(*brain, 0));
-}
-
-TEST_F(AIBrainTest, HostileCreatureWandersThenChasesAndBitesThePlayer) {
-    WildCreatureAIOptions o;
-    o.wanderRadius = 8.0f;
-    AIBrain* wolf = MakeCreature("Wolf", Vector3(10, 0, 10),
-                                 [&](AIBrain& b) { b.stateSet = MakeWildCreatureAI(o); });
-    GameObject* player = MakePlayer(Vector3(80, 0, 80));
-    AnimalController* body = wolf->Animal();
-    int bites = 0;
-    auto sub =
-        body->OnModeStart.Subscribe([&](int mode, int) { bites += mode == ModeId::Attack1; });
-
-    float farthest = 0.0f;
-    std::vector<Vector3> stops;
-    for (int i = 0; i < 30 * 60; ++i) {
-        Frames(1);
-        const Vector3 p = body->transform()->position();
-        farthest = std::max(farthest, FlatDist(p, Vector3(10, 0, 10)));
-        if (!body->MovementDetected() && (stops.empty() || FlatDist(stops.back(), p) > 0.5f))
-            stops.push_back(p);
-    }
-    EXPECT_EQ(StateName(wolf), "Wander");
-    EXPECT_LE(farthest, 8.0f + 1.5f) << "it keeps to its area";
-    EXPECT_GE(stops.size(), 3u) << "from point to point";
-    EXPECT_EQ(body->CurrentSpeedIndex(), 1) << "walking";
-    EXPECT_EQ(bites, 0);
-
-    player->transform()->SetPosition(body->transform()->position() + Vector3(9, 0, 6));
-    ASSERT_TRUE(RunUntil([&] { return StateName(wolf) == "Chase"; }, 0.5));
-    EXPECT_EQ(wolf->target.get(), player->transform());
-    EXPECT_EQ(body->CurrentSpeedIndex(), 2) << "running";
-    ASSERT_TRUE(RunUntil([&] { return bites >= 2; }, 6.0));
-    EXPECT_LE(FlatDist(body->transform()->position(), player->transform()->position()),
-              o.attackRange);
-    // It faces its prey to bite.
-    Vector3 toPlayer = player->transform()->position() - body->transform()->position();
-    toPlayer.y = 0.0f;
-    EXPECT_LT(Vector3::Angle(body->transform()->forward(), toPlayer), 5.0f);
-
-    // The player runs far away: forgotten.
-    player->transform()->SetPosition(Vector3(200, 0, 200));
-    ASSERT_TRUE(RunUntil([&] { return StateName(wolf) == "Wander"; }, 0.5));
-    EXPECT_EQ(wolf->target.get(), nullptr);
-    EXPECT_EQ(body->CurrentSpeedIndex(), 1);
-
-    // A dead player nearby is left alone.
-    player->GetComponent<AnimalController>()->State_Force(StateId::Death);
-    player->transform()->SetPosition(body->transform()->position() + Vector3(2, 0, 0));
-    const int bitten = bites;
-    Run(3.0);
-    EXPECT_EQ(StateName(wolf), "Wander");
-    EXPECT_EQ(bites, bitten);
-
-    // The wolf's own death stops it where it lies.
-    player->GetComponent<AnimalController>()->State_Force(StateId::Idle);
-    ASSERT_TRUE(RunUntil([&] { return StateName(wolf) == "Chase"; }, 0.5));
-    body->State_Force(StateId::Death);
-    Frames(1);
-    const Vector3 corpse = body->transform()->position();
-    Run(2.0);
-    EXPECT_EQ(body->transform()->position(), corpse);
-    EXPECT_EQ(bites, bitten);
-    EXPECT_FALSE(wolf->IsRunning());
-}
-
-TEST_F(AIBrainTest, PreyFleesFromThePlayerUntilItIsSafe) {
-    WildCreatureAIOptions o;
-    o.hostile = false;
-    o.sightDistance = 10.0f;
-    o.loseDistance = 30.0f;
-    AIBrain* deer = MakeCreature("Deer", Vector3(0, 0, 0),
-                                 [&](AIBrain& b) { b.stateSet = MakeWildCreatureAI(o); });
-    GameObject* player = MakePlayer(Vector3(100, 0, 0));
-    Frames(1);
-    AnimalController* body = deer->Animal();
-    player->transform()->SetPosition(body->transform()->position() + Vector3(6, 0, 0));
-    ASSERT_TRUE(RunUntil([&] { return StateName(deer) == "Flee"; }, 0.5));
-    EXPECT_TRUE(body->Sprint());
-    float gap = FlatDist(body->transform()->position(), player->transform()->position());
-    for (int second = 0; second < 3; ++second) {
-        Run(1.0);
-        const float now = FlatDist(body->transform()->position(), player->transform()->position());
-        EXPECT_GT(now, gap + 3.0f) << "it runs away, second " << second;
-        gap = now;
-    }
-    ASSERT_TRUE(RunUntil([&] { return StateName(deer) == "Wander"; }, 10.0));
-    EXPECT_GT(FlatDist(body->transform()->position(), player->transform()->position()), 30.0f);
-    EXPECT_FALSE(body->Sprint());
-}
-
-TEST_F(AIBrainTest, WildBehaviourRepeatsWithTheSeed) {
-    auto run = [&] {
-        Reset();
-        AIBrain* boar = MakeCreature("Boar", Vector3(0, 0, 0),
-                                     [&](AIBrain& b) { b.stateSet = MakeWildCreatureAI({}); });
-        MakePlayer(Vector3(30, 0, 0));
-        std::vector<Vector3> track;
-        for (int i = 0; i < 20; ++i) {
-            Run(1.0);
-            track.push_back(boar->transform()->position());
-        }
-        return track;
-    };
-    const auto first = run();
-    EXPECT_EQ(run(), first);
 }
 
 }  // namespace

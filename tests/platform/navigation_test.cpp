@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "content/content.h"
-#include "content/map_layout.h"
+#include "content/maps/map_def.h"
 #include "content/scenes.h"
 #include "core/save_store.h"
 #include "engine_fixture.h"
@@ -440,7 +440,7 @@ TEST_F(MapNavigation, GameScenesCarryAMeshThatCreaturesFollow) {
         SceneManager::LoadScene(content::MapSceneName(map));
         Frames(1);
         ASSERT_TRUE(NavMesh::HasNavMesh());
-        const content::MapLayout& m = *content::FindMap(map);
+        const content::MapLayout& m = content::FindMap(map)->layout;
         NavMeshHit hit;
         const Vector3 home = m.defaultPosition;
         ASSERT_TRUE(NavMesh::SamplePosition(home, hit, 100.0f));

@@ -6,9 +6,7 @@
 
 namespace engine {
 
-namespace {
-// The active terrain's surface under `point` when it lies over the terrain's area.
-std::optional<float> TerrainHeight(const Vector3& point) {
+std::optional<float> GroundProbe::TerrainSurface(const Vector3& point) {
     const Terrain* terrain = Terrain::activeTerrain.get();
     if (!terrain || !terrain->terrainData) return std::nullopt;
     const Vector3 corner = terrain->GetPosition();
@@ -18,7 +16,6 @@ std::optional<float> TerrainHeight(const Vector3& point) {
         return std::nullopt;
     return terrain->SampleHeight(point) + corner.y;
 }
-}  // namespace
 
 std::optional<float> GroundProbe::GroundHeight(const Vector3& point, float above,
                                                float below) const {
@@ -29,7 +26,7 @@ std::optional<float> GroundProbe::GroundHeight(const Vector3& point, float above
         return hit.point.y;
     }
     // A terrain without a walkable collider still carries the animals.
-    if (const std::optional<float> h = TerrainHeight(point)) {
+    if (const std::optional<float> h = TerrainSurface(point)) {
         if (*h <= point.y + above && *h >= point.y - below) return h;
     }
     return std::nullopt;

@@ -21,6 +21,10 @@ class GroundProbe {
 
     // The physics-backed probe every controller uses unless given another.
     static const GroundProbe& Default();
+
+  protected:
+    // The active terrain's surface under `point`; empty off the terrain's area or without one.
+    static std::optional<float> TerrainSurface(const Vector3& point);
 };
 
 }  // namespace engine

@@ -1,0 +1,153 @@
+#include "content/kit/ui_kit.h"
+
+#include "platform/assets.h"
+#include "platform/game_object.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/outline.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/selectable.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_helpers.h"
+
+namespace content::kit {
+namespace {
+
+using engine::GameObject;
+using engine::Vector2;
+
+GameObject* Made(GameObject* go, bool active) {
+    if (!active) go->SetActive(false);
+    return go;
+}
+
+GameObject* BoxObject(engine::Transform* parent, const std::string& name, const Box& box) {
+    GameObject* go = engine::CreateUIObject(name, parent);
+    PlaceBox(go, box);
+    return go;
+}
+
+}  // namespace
+
+int SortingOrder(UiLayer layer) {
+    switch (layer) {
+        case UiLayer::WorldBar:
+        case UiLayer::Hud:
+            return 0;
+        case UiLayer::Panel:
+            return 10;
+        case UiLayer::Dialog:
+            return 20;
+        case UiLayer::Toast:
+            return 30;
+        case UiLayer::Ad:
+            return 40;
+    }
+    return 0;
+}
+
+UiLayer LayerOf(int sortingOrder) {
+    UiLayer found = UiLayer::Hud;
+    for (UiLayer l : {UiLayer::Panel, UiLayer::Dialog, UiLayer::Toast, UiLayer::Ad}) {
+        if (sortingOrder >= SortingOrder(l)) found = l;
+    }
+    return found;
+}
+
+void PlaceBox(GameObject* go, const Box& box) {
+    auto* rt = go->GetComponent<engine::RectTransform>();
+    if (!rt) rt = go->AddComponent<engine::RectTransform>();
+    if (box.stretch) {
+        rt->Set(Vector2(0, 0), Vector2(1, 1), box.pivot, box.at, Vector2::zero);
+    } else {
+        rt->Set(box.anchor, box.anchor, box.pivot, box.at, box.size);
+    }
+}
+
+engine::Canvas* MakeCanvas(std::string name, UiLayer layer) {
+    engine::Canvas* canvas = engine::CreateCanvas(std::move(name));
+    canvas->sortingOrder = SortingOrder(layer);
+    if (layer == UiLayer::Toast) {
+        // Shown over the controls, never in their way.
+        canvas->gameObject()->AddComponent<engine::CanvasGroup>()->blocksRaycasts = false;
+    }
+    return canvas;
+}
+
+engine::Canvas* MakeBarCanvas(engine::Transform* owner, const BarCanvasOptions& o) {
+    GameObject* ui = engine::CreateUIObject(o.name, owner);
+    auto* canvas = ui->AddComponent<engine::Canvas>();
+    canvas->renderMode = engine::RenderMode::WorldSpace;
+    // A canvas made on a live object fitted itself to the screen before it knew it floats.
+    PlaceBox(ui, {.size = o.size});
+    ui->transform()->SetLocalPosition(engine::Vector3(0.0f, o.height, 0.0f));
+    ui->transform()->SetLocalScale(engine::Vector3(o.scale, o.scale, o.scale));
+    return canvas;
+}
+
+GameObject* Container(engine::Transform* parent, const ContainerOptions& o) {
+    return Made(BoxObject(parent, o.name, o.box), o.active);
+}
+
+engine::Image* PanelOn(GameObject* root, const PanelOptions& o) {
+    PlaceBox(root, o.box);
+    auto* image = root->AddComponent<engine::Image>();
+    image->color = o.color;
+    image->sprite = o.sprite;
+    image->raycastTarget = o.blocks;
+    Made(root, o.active);
+    return image;
+}
+
+engine::Image* Panel(engine::Transform* parent, const PanelOptions& o) {
+    return PanelOn(engine::CreateUIObject(o.name, parent), o);
+}
+
+engine::Text* Label(engine::Transform* parent, const LabelOptions& o) {
+    GameObject* go = BoxObject(parent, o.name, o.box);
+    auto* text = go->AddComponent<engine::Text>();
+    text->text = o.text;
+    text->fontSize = o.fontSize;
+    text->alignment = o.alignment;
+    text->color = o.color;
+    text->raycastTarget = false;
+    if (o.outline) go->AddComponent<engine::Outline>();
+    Made(go, o.active);
+    return text;
+}
+
+engine::Image* Picture(engine::Transform* parent, const PictureOptions& o) {
+    GameObject* go = BoxObject(parent, o.name, o.box);
+    auto* image = go->AddComponent<engine::Image>();
+    image->sprite = o.sprite;
+    image->color = o.color;
+    image->type = o.type;
+    image->fillMethod = o.fillMethod;
+    image->SetFillAmount(o.fillAmount);
+    image->raycastTarget = false;
+    Made(go, o.active);
+    return image;
+}
+
+engine::Button* ButtonOn(GameObject* root, const ButtonOptions& o) {
+    PlaceBox(root, o.box);
+    auto* image = root->AddComponent<engine::Image>();
+    image->color = o.color;
+    image->sprite = o.sprite;
+    auto* button = root->AddComponent<engine::Button>();
+    button->targetGraphic = image;
+    if (!o.interactable) button->SetInteractable(false);
+    if (!o.caption.empty()) {
+        Label(root->transform(), {.name = "Text",
+                                  .box = {.size = o.box.size},
+                                  .text = o.caption,
+                                  .fontSize = o.captionSize});
+    }
+    Made(root, o.active);
+    return button;
+}
+
+engine::Button* MakeButton(engine::Transform* parent, const ButtonOptions& o) {
+    return ButtonOn(engine::CreateUIObject(o.name, parent), o);
+}
+
+}  // namespace content::kit
