@@ -13,10 +13,20 @@
 #include "platform/engine.h"
 #include "platform/game_object.h"
 #include "platform/registry_slot.h"
+#include "platform/ui/messages.h"
 
 namespace engine {
 
 class Animator;
+class Renderer;
+
+// A message sent by name to the animator's object when its state's normalized time passes
+// `time` (once per cycle of a looping state; once for others).
+struct AnimationEvent {
+    float time = 0.0f;
+    std::string functionName;
+    MessageArgument argument;
+};
 
 // One state of a controller: a clip of some length in seconds, looping or not.
 struct AnimatorState {
@@ -25,6 +35,13 @@ struct AnimatorState {
     float length = 1.0f;  // seconds at speed 1
     float speed = 1.0f;
     bool loop = true;
+    std::vector<AnimationEvent> events;
+
+    AnimatorState& AddEvent(float normalizedTime, std::string functionName,
+                            MessageArgument argument = {}) {
+        events.push_back({normalizedTime, std::move(functionName), argument});
+        return *this;
+    }
 };
 
 // A test on one parameter. Numeric tests read the integer parameter of that name when one was
@@ -38,7 +55,9 @@ struct AnimatorCondition {
 
 // A move from one state (or from any state) to another, taken when every condition holds and,
 // with an exit time, once the source state's normalized time has reached it. Triggers the
-// conditions name are consumed when it is taken. Moves are instant (nothing is blended).
+// conditions name are consumed when it is taken. A move with a duration plays the next state
+// beside the current one for that many seconds (at the animator's speed) before it becomes
+// the current state; nothing interrupts it meanwhile. Without one the move is instant.
 struct AnimatorTransition {
     std::string from;  // empty: from any state
     std::string to;
@@ -47,6 +66,7 @@ struct AnimatorTransition {
     float exitTime = 1.0f;
     // For transitions from any state: whether it may restart the state it leads to.
     bool canTransitionToSelf = false;
+    float duration = 0.0f;  // seconds
 
     AnimatorTransition& When(std::string trigger);
     AnimatorTransition& If(std::string boolean);
@@ -56,6 +76,7 @@ struct AnimatorTransition {
     AnimatorTransition& Equals(std::string parameter, int value);
     AnimatorTransition& NotEqual(std::string parameter, int value);
     AnimatorTransition& ExitTime(float normalizedTime);
+    AnimatorTransition& Duration(float seconds);
 };
 
 // The states and transitions an animator runs; shared by every copy of a template.
@@ -81,6 +102,9 @@ class AnimatorController : public Asset {
         std::vector<int> fromAny;
         std::vector<int> target;  // per transition: target state index, -1 when unknown
         std::vector<bool> timed;  // per state: has a transition with an exit time
+        std::vector<std::vector<int>> conditionHash;  // per transition, per condition
+        std::vector<int> nameHash;                    // per state
+        std::vector<int> tagHash;                     // per state (0 without a tag)
     };
     const Compiled& compiled() const;
 
@@ -92,25 +116,46 @@ class AnimatorController : public Asset {
     mutable bool dirty_ = true;
 };
 
-// What is playing: the state's name and tag, and how far through it (1 = one full length; a
-// looping state keeps counting up).
+// What is playing: the state's name and tag with their hashes (Animator::StringToHash; 0 for
+// none), and how far through it (1 = one full length; a looping state keeps counting up).
 struct AnimatorStateInfo {
     std::string name;
     std::string tag;
+    int nameHash = 0;
+    int tagHash = 0;
     float normalizedTime = 0.0f;
     float length = 0.0f;
     bool loop = false;
 
     bool IsName(std::string_view n) const { return name == n; }
+    bool IsName(int hash) const { return hash != 0 && nameHash == hash; }
     bool IsTag(std::string_view t) const { return !tag.empty() && tag == t; }
 };
 
-// Animation parameters and the state machine that reads them. Headless: nothing is posed; the game
-// and the tests read the state and the parameters. Without a controller, Play just records the
-// state's name and triggers stay set until ResetTrigger. Switching the animator or its object off
-// puts the machine back in its default state with every trigger cleared (other parameters are
-// kept), so a re-activated object starts over whatever its scripts do in OnEnable. Triggers and
-// Play asked of a switched-off animator are dropped.
+// A move in progress: how far through its duration (0..1), from and to which states.
+struct AnimatorTransitionInfo {
+    float normalizedTime = 0.0f;
+    float duration = 0.0f;
+    int fromHash = 0;
+    int toHash = 0;
+};
+
+enum class AnimatorCullingMode {
+    AlwaysAnimate,
+    CullUpdateTransforms,  // headless: the same as AlwaysAnimate
+    CullCompletely,        // not advanced while no renderer of the object or its children is seen
+};
+
+// Animation parameters and the state machine that reads them. Headless: nothing is posed but the
+// listed bones, which get back the local pose they had when the animator was switched on every
+// frame before LateUpdate (so a script that bends a bone there bends it from the same pose each
+// frame); the game and the tests read the state and the parameters. Parameters are kept by the
+// hash of their name: the id overloads skip hashing for callers that resolved their names once.
+// Without a controller, Play just records the state's name and triggers stay set until
+// ResetTrigger. Switching the animator or its object off puts the machine back in its default
+// state with every trigger cleared (other parameters are kept), so a re-activated object starts
+// over whatever its scripts do in OnEnable. Triggers and Play asked of a switched-off animator
+// are dropped.
 class Animator : public Behaviour {
   public:
     Animator() = default;
@@ -118,26 +163,49 @@ class Animator : public Behaviour {
     Animator(const Animator& other);
     ~Animator() override;
 
+    // FNV-1a of the name's bytes; the id of a parameter, a state name or a tag. 0 is never
+    // returned, so it can stand for "none".
+    static constexpr int StringToHash(std::string_view name) {
+        std::uint32_t h = 2166136261u;
+        for (char c : name) {
+            h ^= static_cast<unsigned char>(c);
+            h *= 16777619u;
+        }
+        return h == 0 ? 1 : static_cast<int>(h);
+    }
+
     // Playback rate of every state (1 = authored speed).
     float speed = 1.0f;
     std::shared_ptr<const AnimatorController> controller;
     // Keep the state and triggers through a switch-off instead of starting over.
     bool keepStateOnDisable = false;
+    AnimatorCullingMode cullingMode = AnimatorCullingMode::AlwaysAnimate;
+    // The nodes this animator poses (see the class comment).
+    std::vector<Ref<Transform>> bones;
 
     // A trigger stays set until a transition consumes it or ResetTrigger; ignored while switched
     // off.
-    void SetTrigger(std::string_view name);
-    void ResetTrigger(std::string_view name);
-    bool GetTrigger(std::string_view name) const;
+    void SetTrigger(std::string_view name) { SetTrigger(StringToHash(name)); }
+    void SetTrigger(int id);
+    void ResetTrigger(std::string_view name) { ResetTrigger(StringToHash(name)); }
+    void ResetTrigger(int id);
+    bool GetTrigger(std::string_view name) const { return GetTrigger(StringToHash(name)); }
+    bool GetTrigger(int id) const;
     // How many times the trigger was set since the animator was created.
     int TriggerCount(std::string_view name) const;
 
-    void SetBool(std::string_view name, bool value);
-    bool GetBool(std::string_view name) const;
-    void SetInteger(std::string_view name, int value);
-    int GetInteger(std::string_view name) const;
-    void SetFloat(std::string_view name, float value);
-    float GetFloat(std::string_view name) const;
+    void SetBool(std::string_view name, bool value) { SetBool(StringToHash(name), value); }
+    void SetBool(int id, bool value);
+    bool GetBool(std::string_view name) const { return GetBool(StringToHash(name)); }
+    bool GetBool(int id) const;
+    void SetInteger(std::string_view name, int value) { SetInteger(StringToHash(name), value); }
+    void SetInteger(int id, int value);
+    int GetInteger(std::string_view name) const { return GetInteger(StringToHash(name)); }
+    int GetInteger(int id) const;
+    void SetFloat(std::string_view name, float value) { SetFloat(StringToHash(name), value); }
+    void SetFloat(int id, float value);
+    float GetFloat(std::string_view name) const { return GetFloat(StringToHash(name)); }
+    float GetFloat(int id) const;
     // Whether any parameter of that name was ever written.
     bool HasParameter(std::string_view name) const;
 
@@ -145,8 +213,15 @@ class Animator : public Behaviour {
     // state, a warning and nothing changes; ignored while switched off.
     void Play(std::string_view stateName, float normalizedTime = 0.0f);
     const std::string& currentState() const { return state_; }
-    AnimatorStateInfo GetCurrentAnimatorStateInfo() const;
+    // One layer: the layer index is accepted for the callers that name it.
+    AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer = 0) const;
+    // The state a move leads to while it plays (see AnimatorTransition); empty otherwise.
+    AnimatorStateInfo GetNextAnimatorStateInfo(int layer = 0) const;
+    bool IsInTransition(int layer = 0) const;
+    AnimatorTransitionInfo GetAnimatorTransitionInfo(int layer = 0) const;
     bool HasState(std::string_view stateName) const;
+    // Whether a renderer of the object or its children was seen last frame (the culling test).
+    bool AnyRendererVisible();
 
     // Back to the default state with the triggers cleared; other parameters are kept.
     void Rebind();
@@ -162,29 +237,90 @@ class Animator : public Behaviour {
 
   private:
     friend class AnimatorService;
+    // Parameters of one kind by name hash, in the order first written (few per animator).
+    template <class V>
+    struct Table {
+        std::vector<std::pair<int, V>> items;
+        const V* Find(int id) const {
+            for (const auto& [k, v] : items)
+                if (k == id) return &v;
+            return nullptr;
+        }
+        V* Find(int id) {
+            for (auto& [k, v] : items)
+                if (k == id) return &v;
+            return nullptr;
+        }
+        V Read(int id) const {
+            const V* v = Find(id);
+            return v ? *v : V{};
+        }
+        // True when the value changed (or is new).
+        bool Write(int id, V value) {
+            if (V* v = Find(id)) {
+                if (*v == value) return false;
+                *v = value;
+                return true;
+            }
+            items.emplace_back(id, value);
+            return true;
+        }
+    };
+    struct PendingEvent {
+        const AnimationEvent* event;
+    };
+
     bool SwitchedOff() const;
-    bool Holds(const AnimatorCondition& c) const;
+    bool Culled() {
+        return cullingMode == AnimatorCullingMode::CullCompletely && !AnyRendererVisible();
+    }
+    bool Holds(const AnimatorCondition& c, int id) const;
     bool TryTransitions(const std::vector<int>& list);
     void Enter(int stateIndex, float normalizedTime);
+    AnimatorStateInfo StateInfo(int stateIndex, float normalizedTime,
+                                const std::string& name) const;
+    // Queues the events of the state whose time went from `from` to `to`.
+    void CollectEvents(int stateIndex, float from, float to);
+    // Sends the queued events; false when this animator was destroyed by one.
+    bool SendEvents();
+    void CapturePose();
+    void RestorePose();
 
-    std::map<std::string, bool, std::less<>> triggers_;
-    std::map<std::string, int, std::less<>> triggerCounts_;
-    std::map<std::string, bool, std::less<>> bools_;
-    std::map<std::string, int, std::less<>> ints_;
-    std::map<std::string, float, std::less<>> floats_;
+    Table<bool> triggers_;
+    Table<int> triggerCounts_;
+    Table<bool> bools_;
+    Table<int> ints_;
+    Table<float> floats_;
     std::string state_;
     int stateIndex_ = -1;
     float normalizedTime_ = 0.0f;
+    float eventCursor_ = 0.0f;  // events of the current state up to this time were sent
+    // The move in progress: the next state, its time and the move's elapsed seconds.
+    int nextIndex_ = -1;
+    float nextTime_ = 0.0f;
+    float nextCursor_ = 0.0f;
+    float transitionElapsed_ = 0.0f;
+    float transitionDuration_ = 0.0f;
     const AnimatorController* machineOf_ = nullptr;  // the controller stateIndex_ refers to
     bool paramsChanged_ = true;
     int rebindCount_ = 0;
+    std::vector<PendingEvent> pendingEvents_;
+    struct Pose {
+        Vector3 position;
+        Quaternion rotation;
+    };
+    std::vector<Pose> poses_;
+    std::vector<Ref<Renderer>> cullRenderers_;
+    bool cullRenderersFound_ = false;
     RegistrySlot slot_;
 };
 
-// Advances every active animator once a frame, before Update, in creation order.
+// Advances every active animator once a frame, before Update, in creation order, then sends
+// their animation events; puts their bones back before LateUpdate.
 class AnimatorService : public EngineService {
   public:
     void BeforeUpdate() override;
+    void BeforeLateUpdate() override;
     std::size_t count() const { return animators_.size() - holes_; }
 
   private:

@@ -66,6 +66,15 @@ class Camera : public Behaviour {
     RegistrySlot slot_;
 };
 
+class Material;
+
+// The sky drawn behind a camera's view: a material whose floats ("_Rotation", "_Exposure", ...)
+// the game turns. Sits on the camera's object.
+class Skybox : public Behaviour {
+  public:
+    std::shared_ptr<Material> material;
+};
+
 // A per-map placement of the follow camera.
 class CameraState : public Asset {
   public:

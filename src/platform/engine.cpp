@@ -112,6 +112,8 @@ void Engine::Step(std::int64_t frameMicros) {
     RunHook(1);
     RunInvokes();
     RunRoutines(false);
+    for (auto& [type, s] : services_)
+        s->BeforeLateUpdate();
     RunHook(2);
     EndOfFrame();
     inFrame_ = false;
@@ -248,7 +250,8 @@ void Engine::CompactLists() {
     // Drop empty object slots once they make up a good share of the list.
     if (emptySlots_ > 64 && emptySlots_ * 4 > objects_.size()) {
         std::erase(objects_, nullptr);
-        for (std::size_t i = 0; i < objects_.size(); ++i) objects_[i]->slot_ = i;
+        for (std::size_t i = 0; i < objects_.size(); ++i)
+            objects_[i]->slot_ = i;
         emptySlots_ = 0;
     }
 }

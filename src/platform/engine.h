@@ -28,6 +28,8 @@ class EngineService {
     virtual ~EngineService() = default;
     virtual void AfterFixedUpdate() {}
     virtual void BeforeUpdate() {}
+    // After Update, the invokes and the routines; before LateUpdate.
+    virtual void BeforeLateUpdate() {}
     virtual void EndOfFrame() {}
 };
 

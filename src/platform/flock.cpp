@@ -217,4 +217,18 @@ void FlockAgent::Update() {
     t->SetRotation(Quaternion::LookRotation(heading_));
 }
 
+void FlockController::Update() {
+    const Transform* goal = target.get();
+    if (!goal) return;
+    Transform* t = transform();
+    const Vector3 to = goal->position() - t->position();
+    const float dist = to.magnitude();
+    if (dist <= arriveDistance) return;
+    const float dt = Time::deltaTime();
+    const Quaternion face = Quaternion::LookRotation(to / dist);
+    t->SetRotation(Quaternion::RotateTowards(t->rotation(), face, turnRate * dt));
+    t->SetPosition(Vector3::MoveTowards(t->position(), goal->position(),
+                                        std::min(speed * dt, dist - arriveDistance)));
+}
+
 }  // namespace engine

@@ -74,4 +74,19 @@ class FlockAgent : public Script {
     FlockGroup* group_ = nullptr;  // the school list it is in while enabled
 };
 
+// The controller of the bird-flock package: flies its object towards its target (turning to
+// face the way it flies) until it is within `arriveDistance`; without one it stays put.
+class FlockController : public Script {
+  public:
+    FlockController() = default;
+    FlockController(const FlockController&) = default;
+
+    Ref<Transform> target;
+    float speed = 6.0f;           // metres per second
+    float turnRate = 180.0f;      // degrees per second
+    float arriveDistance = 1.0f;  // closer than this it stops
+
+    void Update() override;
+};
+
 }  // namespace engine

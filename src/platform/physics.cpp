@@ -778,6 +778,10 @@ struct PhysicsWorld::Impl {
     void Integrate(Rigidbody& rb, float dt, float lowest, int walkMask) {
         GameObject* g = rb.gameObject();
         if (!g || g->isTemplate() || !g->activeInHierarchy() || g->isMarkedForDestroy()) return;
+        if (rb.StaysAsleep()) {
+            rb.stepVelocity_ = Vector3::zero;
+            return;
+        }
         Transform* t = g->transform();
         // How far the pivot sits above the lowest point of the body's colliders.
         const float pivotAboveBottom = std::isfinite(lowest) ? t->position().y - lowest : 0.0f;

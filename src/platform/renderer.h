@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/assets.h"
@@ -17,7 +18,22 @@ class Material : public Asset {
   public:
     std::string shader = "Standard";
     Color color = Color::white;
-    std::map<std::string, float> floats;
+    std::map<std::string, float, std::less<>> floats;
+
+    bool HasProperty(std::string_view name) const { return floats.find(name) != floats.end(); }
+    // 0 for a float the material does not have.
+    float GetFloat(std::string_view name) const {
+        auto it = floats.find(name);
+        return it == floats.end() ? 0.0f : it->second;
+    }
+    void SetFloat(std::string_view name, float value) {
+        auto it = floats.find(name);
+        if (it == floats.end()) {
+            floats.emplace(std::string(name), value);
+        } else {
+            it->second = value;
+        }
+    }
 };
 
 class Mesh : public Asset {

@@ -36,6 +36,8 @@ struct RigidbodyConstraints {
 // moves the transform, and the ground (terrain colliders and colliders on "WalkLayer") stops it
 // from sinking. A body also lets its colliders (and those of its children) raise trigger and
 // collision messages. Kinematic bodies are moved only by MovePosition / MoveRotation or by code.
+// A sleeping body stays where it is (no gravity, no drag) until a force, a velocity write, a
+// MovePosition / MoveRotation or WakeUp wakes it. Contacts never push bodies apart.
 class Rigidbody : public Component {
   public:
     Rigidbody();
@@ -50,6 +52,9 @@ class Rigidbody : public Component {
     Vector3 velocity = Vector3(0, 0, 0);         // m/s, world
     Vector3 angularVelocity = Vector3(0, 0, 0);  // rad/s, world
     unsigned constraints = RigidbodyConstraints::None;
+    // How fast overlapping bodies may be pushed apart; kept for the game to read and write
+    // (this world does not separate bodies).
+    float maxDepenetrationVelocity = 1e32f;
 
     // Takes effect at the next fixed step.
     void AddForce(const Vector3& force, ForceMode mode = ForceMode::Force);
@@ -59,6 +64,20 @@ class Rigidbody : public Component {
 
     Vector3 position() const;
     Quaternion rotation() const;
+
+    // Zeroes the velocities and holds the body until something wakes it.
+    void Sleep();
+    void WakeUp();
+    bool IsSleeping() const { return sleeping_; }
+
+    // Centre of mass relative to the body's position and rotation (scale not applied). Until
+    // set, the centre of the bounds of the solid colliders that move with the body (its own and
+    // its children's), or the origin without any.
+    Vector3 centerOfMass() const;
+    void SetCenterOfMass(const Vector3& local);
+    // Back to following the colliders.
+    void ResetCenterOfMass() { comSet_ = false; }
+    Vector3 worldCenterOfMass() const;
 
   private:
     friend class PhysicsWorld;
@@ -71,6 +90,13 @@ class Rigidbody : public Component {
     Quaternion moveRotation_ = Quaternion::identity;
     bool hasMovePosition_ = false;
     bool hasMoveRotation_ = false;
+    bool sleeping_ = false;
+    bool comSet_ = false;
+    Vector3 com_ = Vector3(0, 0, 0);
+
+    // The integrator's question for a sleeping body: wakes it when a velocity was written or a
+    // force or move is waiting; true while it stays asleep (the step leaves it alone).
+    bool StaysAsleep();
 };
 
 }  // namespace engine

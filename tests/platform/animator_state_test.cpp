@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine_fixture.h"
 #include "platform/animator.h"
+#include "platform/renderer.h"
 
 namespace {
 
@@ -203,6 +207,132 @@ TEST_F(AnimatorStateTest, WithoutControllerItOnlyRecords) {
     EXPECT_TRUE(bare->GetTrigger("Hit"));
     EXPECT_EQ(bare->currentState(), "swim");
     EXPECT_TRUE(bare->GetCurrentAnimatorStateInfo().IsName("swim"));
+}
+
+TEST_F(AnimatorStateTest, ParametersByIdAndStateHashes) {
+    constexpr int kMoving = Animator::StringToHash("Moving");
+    static_assert(kMoving != 0 && kMoving != Animator::StringToHash("Depth"));
+    anim_->SetBool(kMoving, true);
+    EXPECT_TRUE(anim_->GetBool("Moving"));  // one parameter, by name or by id
+    EXPECT_TRUE(anim_->HasParameter("Moving"));
+    EXPECT_FALSE(anim_->HasParameter("Depth"));
+    Frames(1);
+    const auto info = anim_->GetCurrentAnimatorStateInfo(0);
+    EXPECT_EQ(info.nameHash, Animator::StringToHash("Run"));
+    EXPECT_TRUE(info.IsName(Animator::StringToHash("Run")));
+    EXPECT_FALSE(info.IsName(0));
+    anim_->SetTrigger("Death");
+    Frames(1);
+    EXPECT_EQ(anim_->GetCurrentAnimatorStateInfo().tagHash, Animator::StringToHash("Dead"));
+}
+
+// Idle -> Walk over 0.5 s on a bool; "Walk" sends "Step" at half of each cycle, "Fall" (not
+// looping) sends "Landed" at its end.
+class AnimatorTimelineTest : public testing_support::EngineTest {
+  protected:
+    class Listener : public engine::Script, public engine::IMessageReceiver {
+      public:
+        std::vector<std::string> heard;
+        bool destroyOnLanded = false;
+        bool ReceiveMessage(std::string_view name, const engine::MessageArgument&) override {
+            heard.emplace_back(name);
+            if (destroyOnLanded && name == "Landed") engine::DestroyImmediate(gameObject());
+            return true;
+        }
+    };
+
+    void SetUp() override {
+        auto c = std::make_shared<AnimatorController>();
+        c->AddState("Idle");
+        c->AddState("Walk", 1.0f).AddEvent(0.5f, "Step");
+        c->AddState("Fall", 0.5f, false).AddEvent(1.0f, "Landed");
+        c->AddTransition("Idle", "Walk").If("Go").Duration(0.5f);
+        c->AddAnyStateTransition("Fall").When("Fall");
+        engine::BuildScope scope;
+        go_ = GameObject::Create("Bird");
+        anim_ = go_->AddComponent<Animator>();
+        anim_->controller = c;
+        listener_ = go_->AddComponent<Listener>();
+    }
+    GameObject* go_ = nullptr;
+    Animator* anim_ = nullptr;
+    Listener* listener_ = nullptr;
+};
+
+TEST_F(AnimatorTimelineTest, TransitionWithDurationShowsTheNextState) {
+    EXPECT_FALSE(anim_->IsInTransition());
+    EXPECT_EQ(anim_->GetNextAnimatorStateInfo().nameHash, 0);
+    anim_->SetBool("Go", true);
+    Frames(1);  // the move starts
+    ASSERT_TRUE(anim_->IsInTransition());
+    Frames(15);  // 0.25 s into it
+    EXPECT_EQ(anim_->currentState(), "Idle");
+    EXPECT_TRUE(anim_->GetNextAnimatorStateInfo().IsName("Walk"));
+    EXPECT_NEAR(anim_->GetAnimatorTransitionInfo().normalizedTime, 0.5f, 0.02f);
+    EXPECT_NEAR(anim_->GetNextAnimatorStateInfo().normalizedTime, 0.25f, 0.02f);
+    Frames(15);
+    EXPECT_FALSE(anim_->IsInTransition());
+    EXPECT_EQ(anim_->currentState(), "Walk");
+    // The next state carried on through the move: its event at 0.5 was sent while it played.
+    EXPECT_NEAR(anim_->GetCurrentAnimatorStateInfo().normalizedTime, 0.5f, 0.02f);
+    Frames(60);  // and once per cycle after
+    EXPECT_EQ(std::count(listener_->heard.begin(), listener_->heard.end(), "Step"), 2);
+}
+
+TEST_F(AnimatorTimelineTest, EndEventOfAOneShotStateIsSentOnceAndMayDestroyTheObject) {
+    anim_->SetTrigger("Fall");
+    Frames(1);
+    Frames(40);  // past its end, and on
+    EXPECT_EQ(listener_->heard, std::vector<std::string>{"Landed"});
+
+    Reset();
+    SetUp();
+    listener_->destroyOnLanded = true;
+    engine::Ref<GameObject> bird(go_);
+    anim_->SetTrigger("Fall");
+    Frames(40);
+    EXPECT_FALSE(bird);
+}
+
+TEST_F(AnimatorTimelineTest, CullCompletelyStopsWhileNoRendererIsSeen) {
+    GameObject* body = GameObject::Create("Body");
+    body->transform()->SetParent(go_->transform());
+    auto* renderer = body->AddComponent<engine::MeshRenderer>();
+    anim_->cullingMode = engine::AnimatorCullingMode::CullCompletely;
+    Frames(30);  // no camera: never seen
+    EXPECT_EQ(anim_->GetCurrentAnimatorStateInfo().normalizedTime, 0.0f);
+    renderer->isVisible = true;  // as the rendering service would set it
+    Frames(1);
+    EXPECT_GT(anim_->GetCurrentAnimatorStateInfo().normalizedTime, 0.0f);
+    anim_->cullingMode = engine::AnimatorCullingMode::AlwaysAnimate;
+    Frames(30);
+    EXPECT_NEAR(anim_->GetCurrentAnimatorStateInfo().normalizedTime, 0.5f, 0.02f);
+}
+
+TEST_F(AnimatorTimelineTest, BonesGetTheirPoseBackBeforeLateUpdate) {
+    // Bends the jaw in LateUpdate from whatever pose it finds, like a recoil.
+    class Bender : public engine::Script {
+      public:
+        engine::Ref<engine::Transform> jaw;
+        std::vector<float> seen;
+        void LateUpdate() override {
+            seen.push_back(jaw->localEulerAngles().x);
+            jaw->SetLocalRotation(jaw->localRotation() * engine::Quaternion::Euler(10, 0, 0));
+        }
+    };
+    GameObject* jaw = GameObject::Create("jaw");
+    jaw->transform()->SetParent(go_->transform());
+    jaw->transform()->SetLocalEulerAngles({5, 0, 0});
+    anim_->bones.emplace_back(jaw->transform());
+    anim_->SetEnabled(false);
+    anim_->SetEnabled(true);  // the pose is taken when it is switched on
+    auto* bender = go_->AddComponent<Bender>();
+    bender->jaw = jaw->transform();
+    Frames(3);
+    ASSERT_EQ(bender->seen.size(), 3u);
+    for (float x : bender->seen)
+        EXPECT_NEAR(x, 5.0f, 1e-3f);
+    EXPECT_NEAR(jaw->transform()->localEulerAngles().x, 15.0f, 1e-3f);
 }
 
 }  // namespace

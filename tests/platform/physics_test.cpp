@@ -625,4 +625,82 @@ TEST_F(PhysicsBodyTest, ForceModesAndConstraints) {
     }
 }
 
+TEST_F(PhysicsBodyTest, SleepingBodiesHoldUntilWoken) {
+    struct Case {
+        const char* name;
+        std::function<void(Rigidbody*)> wake;  // null: nothing wakes it
+        bool moves;
+    };
+    const Case cases[] = {
+        {"asleep", nullptr, false},
+        {"force",
+         [](Rigidbody* rb) {
+             rb->AddForce({0, 0, 1}, ForceMode::Impulse);
+         },
+         true},
+        {"velocity write",
+         [](Rigidbody* rb) {
+             rb->velocity = {0, 0, 2};
+         },
+         true},
+        {"wake", [](Rigidbody* rb) { rb->WakeUp(); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* g = GameObject::Create("sleeper");
+        g->transform()->SetPosition({0, 10, 0});
+        auto* rb = g->AddComponent<Rigidbody>();
+        rb->velocity = {3, 0, 0};
+        rb->Sleep();
+        EXPECT_TRUE(rb->IsSleeping());
+        EXPECT_EQ(rb->velocity, Vector3::zero);
+        Steps(5);  // no gravity while asleep
+        EXPECT_EQ(rb->position(), Vector3(0, 10, 0));
+        if (c.wake) c.wake(rb);
+        Steps(2);
+        EXPECT_EQ(rb->IsSleeping(), !c.moves);
+        EXPECT_EQ(rb->position().y < 10, c.moves);
+        engine::DestroyImmediate(g);
+    }
+}
+
+TEST_F(PhysicsBodyTest, CenterOfMassFollowsSolidCollidersUntilSet) {
+    GameObject* root = GameObject::Create("creature");
+    root->transform()->SetPosition({10, 0, 0});
+    root->transform()->SetRotation(engine::Quaternion::Euler(0, 90, 0));
+    auto* rb = root->AddComponent<Rigidbody>();
+    EXPECT_EQ(rb->centerOfMass(), Vector3::zero);  // no colliders yet
+    GameObject* body = GameObject::Create("body");
+    body->transform()->SetParent(root->transform(), false);
+    body->transform()->SetLocalPosition({0, 2, 0});
+    body->AddComponent<engine::BoxCollider>()->size = {2, 2, 2};
+    GameObject* head = GameObject::Create("head");
+    head->transform()->SetParent(root->transform(), false);
+    head->transform()->SetLocalPosition({0, 2, 4});
+    head->AddComponent<SphereCollider>()->radius = 1;
+    // A trigger and a child with its own body are not part of it.
+    GameObject* sense = GameObject::Create("sense");
+    sense->transform()->SetParent(root->transform(), false);
+    auto* senseCollider = sense->AddComponent<SphereCollider>();
+    senseCollider->isTrigger = true;
+    senseCollider->radius = 30;
+    GameObject* rider = GameObject::Create("rider");
+    rider->transform()->SetParent(root->transform(), false);
+    rider->transform()->SetLocalPosition({0, 20, 0});
+    rider->AddComponent<SphereCollider>();
+    rider->AddComponent<Rigidbody>();
+
+    // Local box (-1..1, 1..3, -1..5): centre (0, 2, 2), turned 90 degrees about y in the world.
+    EXPECT_NEAR((rb->centerOfMass() - Vector3(0, 2, 2)).magnitude(), 0, 1e-4f);
+    EXPECT_NEAR((rb->worldCenterOfMass() - Vector3(12, 2, 0)).magnitude(), 0, 1e-4f);
+    rb->SetCenterOfMass({0, 1, 0});
+    EXPECT_EQ(rb->centerOfMass(), Vector3(0, 1, 0));
+    EXPECT_NEAR((rb->worldCenterOfMass() - Vector3(10, 1, 0)).magnitude(), 0, 1e-4f);
+    rb->ResetCenterOfMass();
+    EXPECT_NEAR((rb->centerOfMass() - Vector3(0, 2, 2)).magnitude(), 0, 1e-4f);
+    // A field only: overlapping bodies are never pushed apart.
+    rb->maxDepenetrationVelocity = 0;
+    EXPECT_EQ(engine::Instantiate(root)->GetComponent<Rigidbody>()->maxDepenetrationVelocity, 0);
+}
+
 }  // namespace
