@@ -5,7 +5,6 @@
 #include "creatures/quality_set.h"
 #include "creatures/spawn_manager.h"
 #include "platform/engine.h"
-#include "platform/per_run.h"
 #include "platform/scene_manager.h"
 #include "platform/time.h"
 
@@ -22,9 +21,6 @@ void Design(const std::string& eventName, int value) {
         a->TrackEventDesign(eventName, value);
 }
 
-engine::PerRun<bool> hookInstalled{false};
-engine::PerRun<engine::Subscription> firstSceneLoaded;
-
 }  // namespace
 
 void RuntimeQualityGuard::AutoCreate() {
@@ -33,12 +29,8 @@ void RuntimeQualityGuard::AutoCreate() {
 }
 
 void RuntimeQualityGuard::InstallStartupHook() {
-    if (hookInstalled) return;
-    hookInstalled = true;
-    firstSceneLoaded = engine::SceneManager::sceneLoaded().Subscribe([](const std::string&) {
-        firstSceneLoaded->Reset();  // once per run
-        AutoCreate();
-    });
+    engine::Engine::Current().AddStartupHook(engine::StartupPhase::AfterFirstSceneLoad,
+                                             &RuntimeQualityGuard::AutoCreate);
 }
 
 void RuntimeQualityGuard::Awake() {

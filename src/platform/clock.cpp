@@ -1,6 +1,7 @@
 #include "platform/clock.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 
 #include "platform/engine.h"
@@ -33,8 +34,11 @@ void CivilFromDays(std::int64_t z, int& y, int& m, int& d) {
     y = static_cast<int>(yy + (m <= 2));
 }
 
+// Exactly `len` digits (no sign) at `pos`.
 bool ReadInt(std::string_view s, std::size_t pos, std::size_t len, int& out) {
     if (pos + len > s.size()) return false;
+    for (std::size_t i = pos; i < pos + len; ++i)
+        if (s[i] < '0' || s[i] > '9') return false;
     auto* b = s.data() + pos;
     auto r = std::from_chars(b, b + len, out);
     return r.ec == std::errc() && r.ptr == b + len;
@@ -110,8 +114,9 @@ std::string DateTime::Format(std::string_view p) const {
     return out;
 }
 
-std::optional<DateTime> DateTime::Parse(std::string_view s) {
-    DateTime t;
+std::optional<DateTime::Zoned> DateTime::ParseZoned(std::string_view s) {
+    Zoned z;
+    DateTime& t = z.time;
     if (s.size() < 10 || s[4] != '-' || s[7] != '-') return std::nullopt;
     if (!ReadInt(s, 0, 4, t.year) || !ReadInt(s, 5, 2, t.month) || !ReadInt(s, 8, 2, t.day))
         return std::nullopt;
@@ -122,7 +127,7 @@ std::optional<DateTime> DateTime::Parse(std::string_view s) {
         if (!ReadInt(s, pos + 1, 2, t.hour) || !ReadInt(s, pos + 4, 2, t.minute) ||
             !ReadInt(s, pos + 7, 2, t.second))
             return std::nullopt;
-        if (t.hour > 23 || t.minute > 59 || t.second > 60) return std::nullopt;
+        if (t.hour > 23 || t.minute > 59 || t.second > 59) return std::nullopt;
         pos += 9;
         if (pos < s.size() && s[pos] == '.') {
             std::size_t start = ++pos;
@@ -139,11 +144,71 @@ std::optional<DateTime> DateTime::Parse(std::string_view s) {
                 frac *= 10;
             t.microsecond = frac;
         }
-        if (pos < s.size() && s[pos] == 'Z') ++pos;
+        if (pos < s.size() && s[pos] == 'Z') {
+            z.offsetMinutes = 0;
+            ++pos;
+        } else if (pos < s.size() && (s[pos] == '+' || s[pos] == '-')) {
+            // "+hh:mm" only: the form a round-trip date text carries.
+            int h = 0, m = 0;
+            if (s.size() != pos + 6 || s[pos + 3] != ':' || !ReadInt(s, pos + 1, 2, h) ||
+                !ReadInt(s, pos + 4, 2, m) || h > 14 || m > 59)
+                return std::nullopt;
+            z.offsetMinutes = (s[pos] == '-' ? -1 : 1) * (h * 60 + m);
+            pos += 6;
+        }
     }
     if (pos != s.size()) return std::nullopt;
     // Reject impossible days such as 2026-02-30.
     if (FromUnixMicros(t.ToUnixMicros()).day != t.day) return std::nullopt;
+    return z;
+}
+
+std::optional<DateTime> DateTime::Parse(std::string_view s) {
+    auto z = ParseZoned(s);
+    if (!z) return std::nullopt;
+    if (!z->offsetMinutes) return z->time;
+    return FromUnixMicros(z->time.ToUnixMicros() - std::int64_t(*z->offsetMinutes) * 60000000);
+}
+
+bool DateTime::InRange() const {
+    return *this >= MinValue() && *this <= MaxValue();
+}
+
+std::optional<DateTime> DateTime::FromTicks(std::int64_t ticks) {
+    if (ticks < 0 || ticks > kMaxTicks) return std::nullopt;
+    return FromUnixMicros((ticks - kUnixEpochTicks) / 10 - ((ticks - kUnixEpochTicks) % 10 < 0));
+}
+
+std::optional<std::int64_t> DateTime::Ticks() const {
+    if (!InRange()) return std::nullopt;
+    return ToUnixMicros() * 10 + kUnixEpochTicks;
+}
+
+std::optional<DateTime> DateTime::TryAddSeconds(double seconds) const {
+    if (!InRange() || !std::isfinite(seconds)) return std::nullopt;
+    // The whole calendar spans ~3.2e11 s: anything larger leaves it whatever the start.
+    if (std::fabs(seconds) > 4e11) return std::nullopt;
+    DateTime r = FromUnixMicros(ToUnixMicros() + static_cast<std::int64_t>(seconds * 1e6));
+    if (!r.InRange()) return std::nullopt;
+    return r;
+}
+
+std::string DeviceCulture::FormatDateTime(const DateTime& t) {
+    return t.Format(kDateTimePattern);
+}
+
+std::optional<DateTime> DeviceCulture::ParseDateTime(std::string_view s) {
+    DateTime t;
+    if (s.size() != kDateTimePattern.size() || s[2] != '/' || s[5] != '/' || s[10] != ' ' ||
+        s[13] != ':' || s[16] != ':')
+        return std::nullopt;
+    if (!ReadInt(s, 0, 2, t.month) || !ReadInt(s, 3, 2, t.day) || !ReadInt(s, 6, 4, t.year) ||
+        !ReadInt(s, 11, 2, t.hour) || !ReadInt(s, 14, 2, t.minute) || !ReadInt(s, 17, 2, t.second))
+        return std::nullopt;
+    if (t.year < 1 || t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31 || t.hour > 23 ||
+        t.minute > 59 || t.second > 59)
+        return std::nullopt;
+    if (DateTime::FromUnixMicros(t.ToUnixMicros()).day != t.day) return std::nullopt;
     return t;
 }
 
@@ -181,6 +246,12 @@ DateTime DateTimeNow::Local() {
 }
 double DateTimeNow::UnixSeconds() {
     return Engine::Current().clock().UnixSeconds();
+}
+DateTime DateTimeNow::ToLocal(const DateTime& utc) {
+    return Engine::Current().clock().ToLocal(utc);
+}
+DateTime DateTimeNow::ToUniversal(const DateTime& local) {
+    return Engine::Current().clock().ToUniversal(local);
 }
 
 }  // namespace engine

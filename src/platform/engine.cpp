@@ -847,6 +847,27 @@ void Engine::RequestSceneLoad(const std::string& name) {
     }
 }
 
+void Engine::AddStartupHook(StartupPhase phase, std::function<void()> hook) {
+    if (!hook) return;
+    const int index = phase == StartupPhase::BeforeFirstSceneLoad ? 0 : 1;
+    if (startupPhasesRun_ > index) {
+        hook();
+        return;
+    }
+    startupHooks_[index].push_back(std::move(hook));
+}
+
+void Engine::RunStartupHooks(int index) {
+    startupPhasesRun_ = index + 1;
+    // A hook may add hooks: run until the list stays empty.
+    while (!startupHooks_[index].empty()) {
+        auto hooks = std::move(startupHooks_[index]);
+        startupHooks_[index].clear();
+        for (auto& h : hooks)
+            h();
+    }
+}
+
 void Engine::LoadSceneNow(const std::string& name) {
     const SceneBuilder* builder = scenes_->Find(name);
     if (!builder) {
@@ -854,6 +875,8 @@ void Engine::LoadSceneNow(const std::string& name) {
                         "' couldn't be loaded because it has not been registered");
         return;
     }
+    const bool first = startupPhasesRun_ == 0;
+    if (first) RunStartupHooks(0);
     // Replace every object that is not kept across loads.
     std::vector<RefBase> roots;
     for (auto& g : objects_) {
@@ -868,6 +891,7 @@ void Engine::LoadSceneNow(const std::string& name) {
     build();
     EndBuild();
     scenes_->sceneLoaded.Raise(name);
+    if (first) RunStartupHooks(1);
 }
 
 // ---------------------------------------------------------------- free functions

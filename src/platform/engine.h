@@ -33,6 +33,12 @@ class EngineService {
     virtual void EndOfFrame() {}
 };
 
+// When a start-up hook runs: once per engine, around the first scene load.
+enum class StartupPhase {
+    BeforeFirstSceneLoad,  // before the first scene's objects are built
+    AfterFirstSceneLoad,   // after they woke and the scene-loaded event was raised
+};
+
 struct EngineOptions {
     std::string dataPath;                 // persistent data folder; empty: no files
     std::string resourceRoot;             // folder of data assets; empty: the game's data/
@@ -160,6 +166,10 @@ class Engine {
         }
     }
 
+    // Services that create themselves register here. A hook whose phase has already passed
+    // runs at once.
+    void AddStartupHook(StartupPhase phase, std::function<void()> hook);
+
     // Scene loading, used by SceneManager.
     void LoadSceneNow(const std::string& name);
     void RequestSceneLoad(const std::string& name);
@@ -196,6 +206,7 @@ class Engine {
     void ResumeTask(RoutineTask* task);
     void CompactLists();
     void DestroyEverything(bool callHooks);
+    void RunStartupHooks(int index);
 
     EngineOptions options_;
     std::unique_ptr<PrefsStore> prefs_;
@@ -225,6 +236,8 @@ class Engine {
     std::uint64_t invokeOrder_ = 0;
     RoutineTask* currentTask_ = nullptr;
     std::string pendingScene_;
+    std::vector<std::function<void()>> startupHooks_[2];
+    int startupPhasesRun_ = 0;  // 0 none, 1 before-load hooks ran, 2 both ran
 
     std::int64_t gameMicros_ = 0;
     std::int64_t realMicros_ = 0;

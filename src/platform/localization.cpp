@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/per_run.h"
 #include "platform/resources.h"
@@ -308,6 +309,44 @@ bool Localize::OnLocalize() {
         LocalizationManager::ApplyLocalizationParams(text, params->Params);
     label->text = std::move(text);
     return true;
+}
+
+// ---------------------------------------------------------------- scene sources
+
+void LanguageSourceComponent::SetSource(std::shared_ptr<LanguageSource> value) {
+    if (value == source) return;
+    const bool live = awoken() && IsAlive() && !gameObject()->isMarkedForDestroy();
+    if (live) Unregister();
+    source = std::move(value);
+    if (live) Register();
+}
+
+void LanguageSourceComponent::Awake() {
+    Register();
+}
+
+void LanguageSourceComponent::OnDestroy() {
+    Unregister();
+}
+
+void LanguageSourceComponent::Register() {
+    registered_ = LocalizationManager::AddSource(source);
+    if (registered_) LocalizationManager::LocalizeAll();
+}
+
+void LanguageSourceComponent::Unregister() {
+    if (!registered_) return;
+    registered_ = false;
+    // Another live component holding the same source keeps it in the lookups.
+    for (auto* other : FindObjectsOfType<LanguageSourceComponent>(true)) {
+        if (other != this && other->source == source && other->awoken() &&
+            !other->gameObject()->isMarkedForDestroy()) {
+            other->registered_ = true;
+            return;
+        }
+    }
+    LocalizationManager::RemoveSource(source);
+    LocalizationManager::LocalizeAll();
 }
 
 void Localize::OnEnable() {

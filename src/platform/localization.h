@@ -124,6 +124,33 @@ class Localize : public Script {
     bool warnedNoText_ = false;
 };
 
+// A language source placed in a scene: its terms take part in every lookup while the component
+// lives (added when it wakes, removed when it is destroyed). It wakes before the other
+// components of its scene, so their labels already find its terms.
+class LanguageSourceComponent : public Script {
+  public:
+    static constexpr int kExecutionOrder = -1000;
+
+    LanguageSourceComponent() = default;
+    LanguageSourceComponent(const LanguageSourceComponent& other)
+        : Script(other), source(other.source) {}
+
+    // The source; set it while building, or with SetSource on a live component.
+    std::shared_ptr<LanguageSource> source;
+
+    void SetSource(std::shared_ptr<LanguageSource> value);
+    // Whether the source has any data to look terms up in.
+    bool HasData() const { return source && !source->terms.empty(); }
+
+    void Awake() override;
+    void OnDestroy() override;
+
+  private:
+    void Register();
+    void Unregister();
+    bool registered_ = false;  // this component added the source to the manager
+};
+
 // Named parameters for the Localize labels of its object ("Times" -> "3").
 class LocalizeParams : public Script {
   public:

@@ -1,7 +1,12 @@
 #pragma once
 
 #include <charconv>
+#include <cstdint>
+#include <limits>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <type_traits>
 
 #include "platform/math.h"
 
@@ -18,6 +23,39 @@ inline std::string FloatText(float v) {
 // "(x, y, z)" in that form.
 inline std::string PositionText(const Vector3& p) {
     return "(" + FloatText(p.x) + ", " + FloatText(p.y) + ", " + FloatText(p.z) + ")";
+}
+
+// An integer in invariant text: optional white space around it, an optional leading sign, then
+// decimal digits only. Nothing for anything else or a value that does not fit.
+template <class Int>
+std::optional<Int> ParseInteger(std::string_view text) {
+    static_assert(std::is_integral_v<Int> && std::is_signed_v<Int>);
+    auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (!text.empty() && space(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && space(text.back()))
+        text.remove_suffix(1);
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
+    // Parse the magnitude unsigned so the most negative value fits.
+    std::make_unsigned_t<Int> magnitude = 0;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), magnitude);
+    if (r.ec != std::errc() || r.ptr != text.data() + text.size()) return std::nullopt;
+    using U = std::make_unsigned_t<Int>;
+    const U limit =
+        negative ? U(std::numeric_limits<Int>::max()) + 1 : U(std::numeric_limits<Int>::max());
+    if (magnitude > limit) return std::nullopt;
+    return negative ? static_cast<Int>(U(0) - magnitude) : static_cast<Int>(magnitude);
+}
+inline std::optional<std::int64_t> ParseInt64(std::string_view text) {
+    return ParseInteger<std::int64_t>(text);
+}
+inline std::optional<int> ParseInt32(std::string_view text) {
+    return ParseInteger<int>(text);
 }
 
 }  // namespace engine

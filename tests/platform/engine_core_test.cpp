@@ -296,6 +296,40 @@ TEST_F(EngineCore, AsyncLoadHoldsAtNinetyUntilAllowedAndKeepsPersistentObjects) 
     EXPECT_EQ(engine::SceneManager::GetActiveSceneName(), "B");
 }
 
+TEST_F(EngineCore, StartupHooksRunOnceAroundTheFirstSceneLoad) {
+    std::vector<std::string> order;
+    auto sub = engine::SceneManager::sceneLoaded().Subscribe(
+        [&](const std::string& n) { order.push_back("loaded " + n); });
+    engine::SceneManager::RegisterScene("A", [&] {
+        order.push_back("build A");
+        GameObject::Create("in-a")->AddComponent<Probe>()->id = "a";
+    });
+    auto& e = engine();
+    e.AddStartupHook(engine::StartupPhase::AfterFirstSceneLoad, [&] {
+        order.push_back("after");
+        // A service created here lives in the loaded scene, after its objects woke.
+        EXPECT_NE(GameObject::Find("in-a"), nullptr);
+    });
+    e.AddStartupHook(engine::StartupPhase::BeforeFirstSceneLoad, [&] {
+        order.push_back("before");
+        engine::DontDestroyOnLoad(GameObject::Create("service"));
+    });
+    EXPECT_TRUE(order.empty());
+    engine::SceneManager::LoadScene("A");
+    engine::SceneManager::LoadScene("A");
+    EXPECT_EQ(order, (std::vector<std::string>{"before", "build A", "loaded A", "after", "build A",
+                                               "loaded A"}));
+    EXPECT_NE(GameObject::Find("service"), nullptr) << "made before the load, kept by it";
+    // A hook added once its phase has passed runs at once.
+    e.AddStartupHook(engine::StartupPhase::AfterFirstSceneLoad, [&] { order.push_back("late"); });
+    EXPECT_EQ(order.back(), "late");
+    // A new engine starts with no hooks and runs them again for its own first scene.
+    Reset();
+    engine::SceneManager::RegisterScene("A", [] {});
+    engine::SceneManager::LoadScene("A");
+    EXPECT_EQ(order.back(), "late");
+}
+
 TEST_F(EngineCore, InstantiateRemapsReferencesIntoTheCopyAndWakesIt) {
     GameObject* outside = GameObject::Create("outside");
     engine::Resources::RegisterTemplate("Test/Thing", [outside](GameObject* root) {

@@ -184,6 +184,39 @@ TEST_F(LocalizationTest, LabelsFollowTheLanguageWhileEnabled) {
     EXPECT_EQ(copy->GetComponent<Text>()->text, "狼");
 }
 
+TEST_F(LocalizationTest, SceneSourcesTakePartWhileTheirComponentLives) {
+    auto scene = MakeSource({{"Achievement_H001_Name", "English", "First Blood"}});
+    Text* label = nullptr;
+    GameObject* holder = nullptr;
+    {
+        BuildScope scope;  // the label is added first, yet finds the scene's terms when it wakes
+        label = MakeLabel("Achievement_H001_Name", "?");
+        holder = GameObject::Create("LexoAchievements");
+        holder->AddComponent<LanguageSourceComponent>()->source = scene;
+    }
+    EXPECT_EQ(label->text, "First Blood");
+    EXPECT_EQ(LM::GetTranslation("Achievement_H001_Name"), "First Blood");
+
+    // A second holder of the same source keeps it after the first goes.
+    GameObject* copy = Instantiate(holder);
+    DestroyImmediate(holder);
+    EXPECT_TRUE(LM::HasTranslation("Achievement_H001_Name"));
+    // Swapping the source on a live component swaps it in the lookups.
+    auto* component = copy->GetComponent<LanguageSourceComponent>();
+    component->SetSource(MakeSource({{"Skin_Name", "English", "Snow"}}));
+    EXPECT_FALSE(LM::HasTranslation("Achievement_H001_Name"));
+    EXPECT_EQ(LM::GetTranslation("Skin_Name"), "Snow");
+    DestroyImmediate(copy);
+    EXPECT_FALSE(LM::HasTranslation("Skin_Name"));
+
+    // A source the game had added already stays when a scene holder of it goes.
+    const auto global = LM::Sources().front();
+    GameObject* again = GameObject::Create("Loc");
+    again->AddComponent<LanguageSourceComponent>()->SetSource(global);
+    DestroyImmediate(again);
+    EXPECT_TRUE(LM::HasTranslation("Animal_Wolf"));
+}
+
 TEST_F(LocalizationTest, LabelParametersAndMissingText) {
     Text* text = nullptr;
     LocalizeParams* params = nullptr;
