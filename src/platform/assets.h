@@ -1,7 +1,14 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/image_codec.h"
+#include "platform/math/rect.h"
+#include "platform/math/vector2.h"
 
 namespace engine {
 
@@ -18,11 +25,26 @@ class TextAsset : public Asset {
     std::string text;
 };
 
-// Headless image: a name and a size.
+// An image: a size and, for images made or decoded at run time, RGBA8 pixels (top row first,
+// 4 bytes a pixel). Textures loaded as data assets carry only a size.
 class Texture2D : public Asset {
   public:
+    Texture2D() = default;
+    Texture2D(int w, int h) : width(w), height(h), pixels(PixelBytes(w, h), 0) {}
+
     int width = 0;
     int height = 0;
+    std::vector<std::uint8_t> pixels;
+
+    // Decodes PNG or JPEG bytes (chosen by signature) and takes their size and pixels. On error
+    // the texture is left as it was.
+    ImageResult LoadImage(std::string_view bytes, const ImageLimits& limits = {});
+    // The pixels as PNG; an error for a texture without pixels.
+    ImageResult EncodeToPNG(std::string& out) const;
+
+    static std::size_t PixelBytes(int w, int h) {
+        return w > 0 && h > 0 ? static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4 : 0;
+    }
 };
 
 class Sprite : public Asset {
@@ -30,6 +52,12 @@ class Sprite : public Asset {
     int width = 0;
     int height = 0;
     std::shared_ptr<Texture2D> texture;
+    Rect rect;      // the part of the texture it shows, in pixels
+    Vector2 pivot;  // normalised within rect: (0.5, 0.5) is the centre
+
+    // A sprite showing `rect` of the texture with the given pivot; none without a texture.
+    static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture2D> texture, const Rect& rect,
+                                          const Vector2& pivot);
 };
 
 // Headless sound: a name and a length.

@@ -144,6 +144,25 @@ FileResult FileSystem::WriteAllText(const std::string& path, std::string_view te
     return AtomicWrite(path, text);
 }
 
+FileResult FileSystem::ReadAllBytes(const std::string& path, std::string& out,
+                                    std::size_t maxBytes) {
+    std::error_code ec;
+    const auto size = fs::file_size(path, ec);
+    if (!ec && size > maxBytes) {
+        return FileResult::Fail(path + " holds " + std::to_string(size) +
+                                " bytes, over the limit of " + std::to_string(maxBytes));
+    }
+    std::string bytes;
+    if (FileResult r = ReadBytes(path, bytes); !r) return r;
+    if (bytes.size() > maxBytes) return FileResult::Fail(path + " is over its size limit");
+    out = std::move(bytes);
+    return FileResult::Ok();
+}
+
+FileResult FileSystem::WriteAllBytes(const std::string& path, std::string_view bytes) {
+    return AtomicWrite(path, bytes);
+}
+
 FileResult FileSystem::Delete(const std::string& path) {
     if (path.empty()) return FileResult::Ok();
     std::error_code ec;

@@ -1,20 +1,16 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "platform/result.h"
+
 namespace engine {
 
-// Outcome of a file operation: ok, or the reason it failed (for the caller's log line).
-struct FileResult {
-    bool ok = true;
-    std::string error;
-
-    static FileResult Ok() { return {}; }
-    static FileResult Fail(std::string message) { return {false, std::move(message)}; }
-    explicit operator bool() const { return ok; }
-};
+using FileResult = Result;
 
 // Whole-file access for the game's own files in the persistent data folder. Writes never leave
 // a torn file behind: the text goes to a temporary file beside the target, is flushed to disk,
@@ -36,6 +32,11 @@ class FileSystem {
     // Reads the whole file as UTF-8 text (a leading byte-order mark is dropped).
     static FileResult ReadAllText(const std::string& path, std::string& out);
     static FileResult WriteAllText(const std::string& path, std::string_view text);
+    // Reads the whole file as bytes; fails (leaving `out` alone) when it is over `maxBytes`.
+    static FileResult ReadAllBytes(const std::string& path, std::string& out,
+                                   std::size_t maxBytes = SIZE_MAX);
+    // Writes bytes the same safe way as WriteAllText.
+    static FileResult WriteAllBytes(const std::string& path, std::string_view bytes);
     // Removes a file; ok when there was none.
     static FileResult Delete(const std::string& path);
 };
