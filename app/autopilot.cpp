@@ -3,14 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "autopilot_crafting.h"
 #include "autopilot_pickups.h"
-#include "autopilot_skills.h"
 #include "core/animal_stats.h"
 #include "core/player.h"
 #include "platform/animal/animal_controller.h"
-#include "platform/animal/modes.h"
+#include "platform/animal/animal_input.h"
 #include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/per_run.h"
 
 namespace host {
 namespace {
@@ -33,7 +36,36 @@ engine::Vector3 Flat(engine::Vector3 v) {
     v.y = 0.0f;
     return v;
 }
+
+engine::PerRun<engine::Ref<game::AnimalStats>> hunted;
+
+// The living player's controller, or null.
+engine::AnimalController* LivingAnimal() {
+    game::Player* player = game::Player::Instance.get();
+    engine::AnimalController* animal = player ? player->mAnimal.get() : nullptr;
+    return animal && !animal->IsDead() ? animal : nullptr;
+}
+
+// A world direction as the controller's input reads it: relative to its input reference (the
+// camera) when it has one, as it is otherwise.
+engine::Vector3 AxesFor(const engine::AnimalController& animal, const engine::Vector3& dir) {
+    engine::Transform* ref = animal.inputReference.get();
+    if (!ref) return dir;
+    engine::Vector3 forward = Flat(ref->forward());
+    engine::Vector3 right = Flat(ref->right());
+    if (forward.sqrMagnitude() <= 1e-6f || right.sqrMagnitude() <= 1e-6f) return dir;
+    forward = forward.normalized();
+    right = right.normalized();
+    const engine::Vector3 flat = Flat(dir);
+    return engine::Vector3(engine::Vector3::Dot(flat, right), dir.y,
+                           engine::Vector3::Dot(flat, forward));
+}
+
 }  // namespace
+
+const game::AnimalStats* HuntedPrey() {
+    return hunted->get();
+}
 
 void Autopilot::PickWaypoint(const engine::Vector3& home, bool inWater) {
     // On land it walks a wide loop around its home, so the corpses it leaves behind end up far
@@ -70,9 +102,12 @@ game::AnimalStats* Autopilot::FindPrey(const engine::Vector3& pos, bool canDive)
     return best;
 }
 
-bool Autopilot::Hunt(const engine::Vector3& pos, bool canDive) {
+std::optional<Steer> Autopilot::Hunt() {
+    engine::AnimalController* animal = LivingAnimal();
+    if (!animal) return std::nullopt;
     game::Player* player = game::Player::Instance.get();
-    engine::AnimalController* animal = player->mAnimal.get();
+    const engine::Vector3 pos = player->transform()->position();
+    const bool canDive = animal->canDive;
     if (givenUpFrames_ > 0 && --givenUpFrames_ == 0) givenUp_ = nullptr;
 
     game::AnimalStats* prey = prey_.get();
@@ -88,7 +123,8 @@ bool Autopilot::Hunt(const engine::Vector3& pos, bool canDive) {
         }
         prey_ = prey;
     }
-    if (!prey) return false;
+    hunted = prey_;
+    if (!prey) return std::nullopt;
 
     const engine::Vector3 full = prey->transform()->position() - pos;
     engine::Vector3 to = Flat(full);
@@ -102,7 +138,8 @@ bool Autopilot::Hunt(const engine::Vector3& pos, bool canDive) {
         givenUp_ = prey;
         givenUpFrames_ = kGiveUpFrames;
         prey_ = nullptr;
-        return false;
+        hunted = nullptr;
+        return std::nullopt;
     }
     const engine::Vector3 dir = to.normalized();
     if (dist <= kBiteRange) {
@@ -111,23 +148,21 @@ bool Autopilot::Hunt(const engine::Vector3& pos, bool canDive) {
         const float angle =
             dist < 1.0f ? 0.0f : engine::Vector3::Angle(Flat(player->transform()->forward()), dir);
         // Keep up at a walk while turning to face it, then bite.
-        animal->SetSprint(false);
-        animal->SetInputAxis(dir * 0.3f + engine::Vector3(0.0f, rise, 0.0f));
-        if (angle <= kBiteAngle && animal->Mode_TryActivate(engine::ModeId::Attack1)) ++attacks_;
-    } else {
-        animal->SetSprint(true);
-        animal->SetInputAxis(dir + engine::Vector3(0.0f, rise, 0.0f));
+        return Steer{.direction = dir * 0.3f + engine::Vector3(0.0f, rise, 0.0f),
+                     .bite = angle <= kBiteAngle};
     }
-    return true;
+    return Steer{.direction = dir + engine::Vector3(0.0f, rise, 0.0f), .sprint = true};
 }
 
-void Autopilot::Roam(const engine::Vector3& pos, bool inWater) {
+std::optional<Steer> Autopilot::Roam() {
+    engine::AnimalController* animal = LivingAnimal();
+    if (!animal) return std::nullopt;
     game::Player* player = game::Player::Instance.get();
-    engine::AnimalController* animal = player->mAnimal.get();
+    const engine::Vector3 pos = player->transform()->position();
+    const bool inWater = animal->InWater();
     if (!hasWaypoint_) PickWaypoint(player->homePostion, inWater);
     engine::Vector3 to = Flat(waypoint_ - pos);
     if (to.magnitude() < 3.0f) {
-        ++reached_;
         PickWaypoint(player->homePostion, inWater);
         to = Flat(waypoint_ - pos);
     }
@@ -137,21 +172,56 @@ void Autopilot::Roam(const engine::Vector3& pos, bool inWater) {
     } else {
         stuckFrames_ = 0;
     }
-    animal->SetSprint(false);
-    animal->SetInputAxis(to.normalized());
+    return Steer{.direction = to.normalized()};
 }
 
-void Autopilot::Tick() {
-    game::Player* player = game::Player::Instance.get();
-    if (!player) return;
-    engine::AnimalController* animal = player->mAnimal.get();
-    if (!animal || animal->IsDead()) return;
-    const engine::Vector3 pos = player->transform()->position();
+void Autopilot::Install(Scheduler& s) {
     // Coins and items lying near it come before the hunt.
-    if (!SeekPickups(pos, *animal) && !Hunt(pos, animal->canDive)) Roam(pos, animal->InWater());
-    TickSkills(prey_.get());
-    CraftWhenPossible();
-    lastPos_ = pos;
+    s.AddGoal({.module = "host", .name = "pickups", .priority = GoalPriority::Pickups, .steer = [] {
+                   engine::AnimalController* animal = LivingAnimal();
+                   if (!animal) return std::optional<Steer>();
+                   return SeekPickups(game::Player::Instance->transform()->position(), *animal);
+               }});
+    s.AddGoal({.module = "host", .name = "prey", .priority = GoalPriority::Prey, .steer = [this] {
+                   return Hunt();
+               }});
+    s.AddGoal(
+        {.module = "host", .name = "roam", .priority = GoalPriority::Roaming, .steer = [this] {
+             return Roam();
+         }});
+}
+
+void Autopilot::Tick(Scheduler& s) {
+    engine::InputState& input = engine::Input::State();
+    const std::optional<Steer> steer = s.Steering();
+    engine::AnimalController* animal = LivingAnimal();
+    engine::Vector3 axes;
+    if (steer && animal) axes = AxesFor(*animal, steer->direction);
+    input.SetAxis(engine::AnimalInput::kHorizontal, axes.x);
+    input.SetAxis(engine::AnimalInput::kUpDown, axes.y);
+    input.SetAxis(engine::AnimalInput::kVertical, axes.z);
+    input.SetKey(engine::KeyCode::LeftShift, steer && animal && steer->sprint);
+    if (steer && animal && steer->bite) input.TapKey(engine::KeyCode::F);
+    axes_.reset();
+    if (animal && axes != engine::Vector3::zero) {
+        axes_ = axes;
+        ++moveFrames_;
+    }
+    if (animal) {
+        CraftWhenPossible();
+        lastPos_ = game::Player::Instance->transform()->position();
+    }
+}
+
+void Autopilot::AfterFrame() {
+    if (!axes_) return;
+    game::Player* player = game::Player::Instance.get();
+    engine::AnimalController* animal = player ? player->mAnimal.get() : nullptr;
+    if (animal && animal->inputAxis() == *axes_) ++appliedFrames_;
+}
+
+nlohmann::json Autopilot::InputJson() const {
+    return {{"moveFrames", moveFrames_}, {"appliedFrames", appliedFrames_}};
 }
 
 }  // namespace host

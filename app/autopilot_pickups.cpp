@@ -50,7 +50,8 @@ bool Skipped(const SeekState& s, const engine::Object* o, float now) {
 
 }  // namespace
 
-bool SeekPickups(const engine::Vector3& pos, engine::AnimalController& animal) {
+std::optional<Steer> SeekPickups(const engine::Vector3& pos,
+                                 const engine::AnimalController& animal) {
     SeekState& s = State();
     const float now = engine::Time::time();
     std::erase_if(s.skipped, [now](const Skip& k) {
@@ -82,7 +83,7 @@ bool SeekPickups(const engine::Vector3& pos, engine::AnimalController& animal) {
     }
     if (!best) {
         s.target = nullptr;
-        return false;
+        return std::nullopt;
     }
     if (s.target.get() != best) {
         s.target = best;
@@ -95,17 +96,15 @@ bool SeekPickups(const engine::Vector3& pos, engine::AnimalController& animal) {
     if (bestIsCoin && reach <= kCoinTouched) {
         s.skipped.push_back({best, now + kCoinRestSeconds});
         s.target = nullptr;
-        return false;
+        return std::nullopt;
     }
     if (++s.frames > kGiveUpFrames) {
         // Out of reach, or a bag too full to take it.
         s.skipped.push_back({best, bestIsCoin ? now + kCoinRestSeconds : 0.0f});
         s.target = nullptr;
-        return false;
+        return std::nullopt;
     }
-    animal.SetSprint(false);
-    animal.SetInputAxis(Flat(full).normalized() + engine::Vector3(0.0f, rise, 0.0f));
-    return true;
+    return Steer{.direction = Flat(full).normalized() + engine::Vector3(0.0f, rise, 0.0f)};
 }
 
 }  // namespace host

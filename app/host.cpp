@@ -21,7 +21,8 @@
 #include "core/load_player.h"
 #include "core/player.h"
 #include "core/save_store.h"
-#include "core/skills/skills_report.h"
+#include "full_screen_ad.h"
+#include "host_clock.h"
 #include "items/items_report.h"
 #include "packs/packs_report.h"
 #include "platform/animal/animal_controller.h"
@@ -35,6 +36,8 @@
 #include "platform/prefs_store.h"
 #include "platform/scene_manager.h"
 #include "platform/time.h"
+#include "report_skills.h"
+#include "scheduler.h"
 
 namespace host {
 namespace fs = std::filesystem;
@@ -249,7 +252,31 @@ nlohmann::json LivingReport() {
     return alive;
 }
 
-nlohmann::json Summary(const engine::Engine& e, const Options& o) {
+// What the map list's play button does once the start menu is up: the host's own launch until
+// the menus are tapped through.
+Visit LaunchVisit(const Options& o) {
+    return {.module = "host",
+            .name = "launch",
+            .scene = "StartScene",
+            .kind = VisitKind::Launch,
+            .step =
+                [o](VisitStep& v) {
+                    if (o.character) engine::Prefs::SetInt("CurrentPlayer", *o.character);
+                    game::SaveStore::SelectedSceneID = o.map;
+                    game::SaveStore::_sceneToLoad = content::MapSceneName(o.map);
+                    engine::SceneManager::LoadScene("LoadScreen");
+                    v.Finish();
+                },
+            .repeat = Repeat::OncePerEntry};
+}
+
+struct RunState {
+    Scheduler scheduler;
+    SkillsReport skills;
+    std::optional<Autopilot> autopilot;
+};
+
+nlohmann::json Summary(const engine::Engine& e, const Options& o, const RunState& run) {
     nlohmann::json store;
     store["coins"] = game::SaveStore::GetGameCoins();
     store["gems"] = game::SaveStore::GetGameGems();
@@ -266,8 +293,9 @@ nlohmann::json Summary(const engine::Engine& e, const Options& o) {
     j["alive"] = LivingReport();
     j["graphicsTier"] = game::SaveStore::GameQuality();
     j["items"] = game::ItemsReport();
-    j["skills"] = game::SkillsReport::Summary();
+    j["skills"] = run.skills.Summary();
     j["packs"] = game::PacksReport();
+    j["host"] = {{"visits", run.scheduler.VisitsJson()}, {"input", run.autopilot->InputJson()}};
     return j;
 }
 
@@ -326,27 +354,30 @@ int Run(const Options& o) {
     }
     engine::Engine e(std::move(eo));
     content::RegisterAll();
+    RunState run;
+    run.scheduler.AddBlocker({.module = "host",
+                              .name = "fullScreenAd",
+                              .kind = BlockerKind::FullScreenAd,
+                              .up = FullScreenAdUp});
+    run.scheduler.SetLaunch(LaunchVisit(o));
+    run.autopilot.emplace(o.seed);
+    run.autopilot->Install(run.scheduler);
+    InstallModules(run.scheduler, o);
     engine::SceneManager::LoadScene("Boot");
 
     const bool tty = isatty(STDOUT_FILENO) != 0;
     const std::int64_t total = static_cast<std::int64_t>(o.seconds * 1e6);
     std::int64_t hostMicros = 0;
     std::int64_t nextReport = 1000000;
-    Autopilot autopilot(o.seed);
-    bool launched = false;
     while (hostMicros < total && !engine::Application::quitRequested()) {
-        // What the map list's play button does once the start menu is up.
-        if (!launched && engine::SceneManager::GetActiveSceneName() == "StartScene") {
-            launched = true;
-            if (o.character) engine::Prefs::SetInt("CurrentPlayer", *o.character);
-            game::SaveStore::SelectedSceneID = o.map;
-            game::SaveStore::_sceneToLoad = content::MapSceneName(o.map);
-            engine::SceneManager::LoadScene("LoadScreen");
-        }
-        autopilot.Tick();
+        run.scheduler.Tick();
+        run.autopilot->Tick(run.scheduler);
         std::int64_t step = FrameMicros();
         e.Step(step);
         hostMicros += step;
+        AdvanceHostClock(step);
+        run.autopilot->AfterFrame();
+        run.skills.Tick();
         if (hostMicros >= nextReport) {
             nextReport += 1000000;
             std::cout << (tty ? "\r" : "") << "t=" << hostMicros / 1000000 << "s scene "
@@ -355,7 +386,7 @@ int Run(const Options& o) {
         }
     }
     if (tty) std::cout << "\n";
-    nlohmann::json summary = Summary(e, o);
+    nlohmann::json summary = Summary(e, o, run);
     e.Quit();
     PrintSummary(summary);
     if (!o.reportFile.empty()) {

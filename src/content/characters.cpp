@@ -9,6 +9,7 @@
 #include "core/player.h"
 #include "core/player_survival_system.h"
 #include "platform/animal/animal_controller.h"
+#include "platform/animal/animal_input.h"
 #include "platform/animal/attack_trigger.h"
 #include "platform/animal/effect_manager.h"
 #include "platform/animal/footstep_emitter.h"
@@ -113,6 +114,8 @@ void BuildCharacter(GameObject* root, const CharacterSpec& kind) {
     // The controller comes first so it wakes before the Player that configures it.
     const kit::AnimalBody b = kit::BuildAnimalBody(root, CharacterBody(kind));
     engine::AnimalController* animal = b.animal;
+    // The player's keys, axes and on-screen controls reach the controller through it.
+    root->AddComponent<engine::AnimalInput>()->animal = animal;
 
     auto* effects = root->AddComponent<engine::EffectManager>();
     for (int id : {0, 1}) {

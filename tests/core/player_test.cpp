@@ -14,6 +14,7 @@
 #include "platform/animal/animal_controller.h"
 #include "platform/animal/stats.h"
 #include "platform/camera.h"
+#include "platform/input.h"
 #include "platform/prefs.h"
 #include "platform/resources.h"
 #include "platform/scene_manager.h"
@@ -256,7 +257,7 @@ TEST_F(PlayerTest, FeedScalesWithLevelAndIdleHalvesDecay) {
     Frames(2);
     EXPECT_TRUE(p->survivalSystem->isIdle());
     EXPECT_FLOAT_EQ(Stat("Hunger")->DegenRate, 0.1f);
-    p->mAnimal->SetInputAxis(engine::Vector3(0, 0, 1));
+    engine::Input::State().SetAxis("Vertical", 1.0f);
     Frames(3);
     EXPECT_FALSE(p->survivalSystem->isIdle());
     EXPECT_FLOAT_EQ(Stat("Hunger")->DegenRate, 0.2f);
@@ -267,7 +268,8 @@ TEST_F(PlayerTest, AquaticAnimalNeverThirstsAndBreathesUnderWater) {
     ASSERT_NE(p, nullptr);
     EXPECT_FALSE(Stat("Thirst")->Active);
     const float air = Stat("Air")->Value;
-    p->mAnimal->SetInputAxis(engine::Vector3(0, -1, 1));
+    engine::Input::State().SetAxis("UpDown", -1.0f);
+    engine::Input::State().SetAxis("Vertical", 1.0f);
     Run(10.0);
     EXPECT_FLOAT_EQ(Stat("Thirst")->Value, Stat("Thirst")->MaxValue);
     EXPECT_GE(Stat("Air")->Value, air);

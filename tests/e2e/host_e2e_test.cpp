@@ -2,55 +2,21 @@
 #include <sqlite3.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <map>
-#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
+
+#include "support/host_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        path = fs::temp_directory_path() /
-               ("animal-life-e2e-" +
-                std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(path);
-    }
-    ~TempDir() { fs::remove_all(path); }
-};
-
-int RunHost(const std::string& args) {
-    std::string cmd = std::string(ANIMAL_HOST_BINARY) + " " + args + " > /dev/null 2>&1";
-    int rc = std::system(cmd.c_str());
-    return WEXITSTATUS(rc);
-}
-
-// Reads every row of the store file the way any SQLite tool would.
-std::map<std::string, std::string> ReadStore(const fs::path& file) {
-    std::map<std::string, std::string> rows;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        return rows;
-    }
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &st, nullptr);
-    while (st && sqlite3_step(st) == SQLITE_ROW) {
-        rows[reinterpret_cast<const char*>(sqlite3_column_text(st, 0))] =
-            reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return rows;
-}
+using testing_support::ReadJson;
+using testing_support::ReadStore;
+using testing_support::RunHost;
+using testing_support::TempFolder;
 
 void SetStoreInt(const fs::path& file, const std::string& key, int value) {
     sqlite3* db = nullptr;
@@ -61,18 +27,11 @@ void SetStoreInt(const fs::path& file, const std::string& key, int value) {
     sqlite3_close(db);
 }
 
-nlohmann::json ReadJson(const fs::path& file) {
-    std::ifstream in(file);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return nlohmann::json::parse(ss.str(), nullptr, false);
-}
-
 TEST(HostEndToEnd, TwoRunsShareTheDataFolder) {
-    TempDir dir;
-    fs::path data = dir.path / "data";
+    TempFolder dir;
+    fs::path data = dir.path() / "data";
     ASSERT_EQ(RunHost("--seconds 5 --data-dir " + data.string() + " --report " +
-                      (dir.path / "r1.json").string()),
+                      (dir.path() / "r1.json").string()),
               0);
     // Closed cleanly: the contents are in the main file, readable without the WAL.
     EXPECT_FALSE(fs::exists(data / "prefs.sqlite-wal") &&
@@ -84,27 +43,27 @@ TEST(HostEndToEnd, TwoRunsShareTheDataFolder) {
     EXPECT_GE(tier, 0);
     EXPECT_LE(tier, 2);
     EXPECT_TRUE(fs::exists(data / "analytics.jsonl"));
-    nlohmann::json r1 = ReadJson(dir.path / "r1.json");
+    nlohmann::json r1 = ReadJson(dir.path() / "r1.json");
     ASSERT_TRUE(r1.is_object());
     EXPECT_EQ(r1["store"]["coins"], 200);
 
     // A value stored between runs is what the second run starts from.
     SetStoreInt(data / "prefs.sqlite", "GameCoins", 555);
     ASSERT_EQ(RunHost("--seconds 1 --data-dir " + data.string() + " --report " +
-                      (dir.path / "r2.json").string()),
+                      (dir.path() / "r2.json").string()),
               0);
-    nlohmann::json r2 = ReadJson(dir.path / "r2.json");
+    nlohmann::json r2 = ReadJson(dir.path() / "r2.json");
     EXPECT_EQ(r2["store"]["coins"], 555);
     EXPECT_EQ(r2["activeScene"], "Boot") << "one second is still the boot screen";
     EXPECT_EQ(ReadStore(data / "prefs.sqlite")["GameCoins"], "555");
 }
 
 TEST(HostEndToEnd, PlaysAMapWithTheChosenCharacter) {
-    TempDir dir;
-    ASSERT_EQ(RunHost("--seconds 60 --character 0 --map 1 --data-dir " + dir.path.string() +
-                      " --report " + (dir.path / "r.json").string()),
+    TempFolder dir;
+    ASSERT_EQ(RunHost("--seconds 60 --character 0 --map 1 --data-dir " + dir.path().string() +
+                      " --report " + (dir.path() / "r.json").string()),
               0);
-    nlohmann::json r = ReadJson(dir.path / "r.json");
+    nlohmann::json r = ReadJson(dir.path() / "r.json");
     EXPECT_EQ(r["activeScene"], "Scenes/Scene_1/GameScene");
     const auto& p = r["player"];
     EXPECT_EQ(p["template"], "GameScene/Animal0");
@@ -115,13 +74,29 @@ TEST(HostEndToEnd, PlaysAMapWithTheChosenCharacter) {
         << "the autopilot moved it away from the default position";
     EXPECT_LT(p["hunger"].get<double>(), 100.0);
     EXPECT_LT(p["thirst"].get<double>(), 100.0);
-    EXPECT_EQ(ReadStore(dir.path / "prefs.sqlite")["CurrentPlayer"], "0");
+    EXPECT_EQ(ReadStore(dir.path() / "prefs.sqlite")["CurrentPlayer"], "0");
 
-    TempDir water;
-    ASSERT_EQ(RunHost("--seconds 30 --character 1 --map 2 --data-dir " + water.path.string() +
-                      " --report " + (water.path / "r.json").string()),
+    // It played as a person: launched from the start scene, moved through the input layer and
+    // cast by tapping the skill bar, missing nothing.
+    const auto& visits = r["host"]["visits"];
+    ASSERT_FALSE(visits.empty());
+    EXPECT_EQ(visits[0]["module"], "host");
+    EXPECT_EQ(visits[0]["name"], "launch");
+    EXPECT_EQ(visits[0]["scene"], "StartScene");
+    EXPECT_EQ(visits[0]["outcome"], "done");
+    const int moved = r["host"]["input"]["moveFrames"].get<int>();
+    EXPECT_GT(moved, 0);
+    EXPECT_GE(r["host"]["input"]["appliedFrames"].get<int>(), moved * 95 / 100);
+    const auto& taps = r["skills"]["taps"];
+    EXPECT_GT(r["skills"]["casts"].get<int>(), 0);
+    EXPECT_GE(taps["made"].size(), r["skills"]["casts"].get<std::size_t>());
+    EXPECT_TRUE(taps["missed"].empty()) << taps["missed"].dump();
+
+    TempFolder water;
+    ASSERT_EQ(RunHost("--seconds 30 --character 1 --map 2 --data-dir " + water.path().string() +
+                      " --report " + (water.path() / "r.json").string()),
               0);
-    nlohmann::json w = ReadJson(water.path / "r.json");
+    nlohmann::json w = ReadJson(water.path() / "r.json");
     EXPECT_EQ(w["activeScene"], "Scenes/Scene_2/GameScene");
     EXPECT_EQ(w["player"]["template"], "GameScene/Animal1");
     EXPECT_EQ(w["player"]["controlLayout"], 1);
@@ -140,11 +115,11 @@ TEST(HostEndToEnd, BadOptionsExitWithTwo) {
 }
 
 TEST(HostEndToEnd, LowDeviceGetsTierZeroAndThirtyFps) {
-    TempDir dir;
-    ASSERT_EQ(RunHost("--seconds 2 --device low --data-dir " + dir.path.string() + " --report " +
-                      (dir.path / "r.json").string()),
+    TempFolder dir;
+    ASSERT_EQ(RunHost("--seconds 2 --device low --data-dir " + dir.path().string() + " --report " +
+                      (dir.path() / "r.json").string()),
               0);
-    nlohmann::json r = ReadJson(dir.path / "r.json");
+    nlohmann::json r = ReadJson(dir.path() / "r.json");
     EXPECT_EQ(r["store"]["graphicsTier"], 0);
     // 2 s at 30 frames per second (the first frame runs before the rate is applied).
     EXPECT_GE(r["frames"].get<int>(), 59);

@@ -1,38 +1,15 @@
 // The inventory as the host leaves it in a real data folder.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
-#include <cstdlib>
-#include <map>
 #include <string>
 
-#include "items_fixture.h"
+#include "support/host_run.h"
 
 namespace {
 
-using items_testing::TempFolder;
-
-int RunHost(const std::string& args) {
-    const std::string cmd = std::string(ANIMAL_HOST_BINARY) + " " + args + " > /dev/null 2>&1";
-    const int rc = std::system(cmd.c_str());
-    return WEXITSTATUS(rc);
-}
-
-std::map<std::string, std::string> ReadStore(const std::string& file) {
-    std::map<std::string, std::string> rows;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &st, nullptr);
-        while (st && sqlite3_step(st) == SQLITE_ROW) {
-            rows[reinterpret_cast<const char*>(sqlite3_column_text(st, 0))] =
-                reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-        }
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return rows;
-}
+using testing_support::ReadStore;
+using testing_support::RunHost;
+using testing_support::TempFolder;
 
 TEST(InventoryHostTest, FirstRunStoresTheStarterItemsOnce) {
     TempFolder dir;

@@ -14,8 +14,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using items_testing::ReadText;
-using items_testing::TempFolder;
 using items_testing::WriteText;
+using testing_support::TempFolder;
 
 class ItemFileSystemTest : public testing_support::EngineTest {
   protected:

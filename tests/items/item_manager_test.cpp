@@ -20,8 +20,8 @@ using E = ItemEffectType;
 using Q = ItemQuality;
 using T = ItemType;
 using D = DietType;
-using items_testing::TempFolder;
 using items_testing::WriteText;
+using testing_support::TempFolder;
 
 class ItemManagerTest : public testing_support::EngineTest {
   protected:

@@ -73,6 +73,8 @@ class PlayerSkills : public Skills {
     engine::Vector3 GetLookAt() const override;
 
     void Start() override;
+    // Whether the stored levels have been loaded (on Start, or by an earlier upgrade).
+    bool recordsLoaded() const { return recordsLoaded_; }
 
   private:
     // An upgrade before the first frame loads the records first, so it never overwrites them.

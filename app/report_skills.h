@@ -1,0 +1,45 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/object.h"
+#include "platform/ui/ui_event.h"
+
+namespace game {
+class PlayerSkills;
+}
+
+namespace host {
+
+// The skills section of the report, counted from the game itself: a cast is the player's
+// onSkillCastStarted, an upgrade each level a skill has risen since the player's skills first
+// started in the run (its stored levels loaded). Follows the player across scenes.
+class SkillsReport {
+  public:
+    SkillsReport() = default;
+    SkillsReport(const SkillsReport&) = delete;
+    SkillsReport& operator=(const SkillsReport&) = delete;
+    ~SkillsReport();
+
+    // Once a frame: listens to a new player's skills, and reads the levels.
+    void Tick();
+    // {"skills": [{"name", "level", "coolingDown", "casts", "upgrades"}], "casts", "upgrades",
+    //  "taps"}
+    nlohmann::json Summary() const;
+
+  private:
+    void Follow(game::PlayerSkills* skills);
+
+    engine::Ref<game::PlayerSkills> followed_;
+    engine::UIEvent<>::ListenerId listener_ = 0;
+    std::map<std::string, int> casts_;        // by skill name
+    std::map<std::string, int> firstLevels_;  // when the skills first started
+    std::map<std::string, int> levels_;       // as last seen
+    std::vector<std::string> order_;          // skill names in the player's order
+};
+
+}  // namespace host

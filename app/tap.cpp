@@ -1,0 +1,103 @@
+#include "tap.h"
+
+#include <map>
+
+#include <nlohmann/json.hpp>
+
+#include "host_clock.h"
+#include "platform/game_object.h"
+#include "platform/log.h"
+#include "platform/per_run.h"
+#include "platform/scene_manager.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/selectable.h"
+#include "platform/ui/ui_helpers.h"
+
+namespace host {
+namespace {
+
+// A pointer id of its own, so a tap never disturbs another pointer's state.
+constexpr int kTapPointer = 7;
+
+engine::PerRun<std::map<std::string, TapLog, std::less<>>> logs;
+
+TapLog& LogOf(std::string_view module) {
+    auto it = logs->find(module);
+    if (it == logs->end()) it = logs->emplace(std::string(module), TapLog{}).first;
+    return it->second;
+}
+
+bool Record(std::string_view module, std::string path, bool made, const std::string& why) {
+    TapRecord r{engine::SceneManager::GetActiveSceneName(), std::move(path), HostSeconds()};
+    if (!made) {
+        engine::Debug::LogWarning("[Tap] " + std::string(module) + " missed " + r.path + ": " +
+                                  why);
+    }
+    TapLog& log = LogOf(module);
+    (made ? log.made : log.missed).push_back(std::move(r));
+    return made;
+}
+
+// Whether a hit on `hit` is a hit on `control`: it is the control or lies inside it with no
+// other control in between.
+bool HitsControl(engine::GameObject* hit, engine::GameObject* control) {
+    for (engine::Transform* t = hit ? hit->transform() : nullptr; t; t = t->parent()) {
+        engine::GameObject* go = t->gameObject();
+        if (go == control) return true;
+        if (go->GetComponent<engine::Selectable>()) return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string PathOf(const engine::GameObject* go) {
+    std::string path;
+    for (const engine::Transform* t = go ? go->transform() : nullptr; t; t = t->parent())
+        path = path.empty() ? t->gameObject()->name() : t->gameObject()->name() + "/" + path;
+    return path;
+}
+
+bool Tap(std::string_view module, engine::GameObject* control) {
+    if (!control) return Record(module, "(none)", false, "no control");
+    const std::string path = PathOf(control);
+    if (!control->activeInHierarchy()) return Record(module, path, false, "inactive");
+    if (auto* s = control->GetComponent<engine::Selectable>(); s && !s->IsInteractable())
+        return Record(module, path, false, "not interactable");
+    auto* rt = control->GetComponent<engine::RectTransform>();
+    if (!rt) return Record(module, path, false, "not on a screen");
+    engine::EventSystem* events = engine::EventSystem::current();
+    if (!events) return Record(module, path, false, "no event system");
+
+    events->SetPointerPosition(rt->worldRect().center(), kTapPointer);
+    engine::GameObject* hit = events->GetPointerTarget(kTapPointer);
+    const bool made = HitsControl(hit, control);
+    events->PointerDown(kTapPointer);
+    events->PointerUp(kTapPointer);
+    events->RemovePointer(kTapPointer);
+    return Record(module, path, made, hit ? "hit " + PathOf(hit) : "hit nothing");
+}
+
+bool Tap(std::string_view module, std::string_view path) {
+    engine::GameObject* control = engine::UIFind(path);
+    if (!control) return Record(module, std::string(path), false, "nothing there");
+    return Tap(module, control);
+}
+
+const TapLog& Taps(std::string_view module) {
+    return LogOf(module);
+}
+
+nlohmann::json TapsJson(std::string_view module) {
+    const TapLog& log = Taps(module);
+    auto list = [](const std::vector<TapRecord>& records) {
+        nlohmann::json a = nlohmann::json::array();
+        for (const TapRecord& r : records)
+            a.push_back({{"scene", r.scene}, {"path", r.path}, {"second", r.second}});
+        return a;
+    };
+    return {{"made", list(log.made)}, {"missed", list(log.missed)}};
+}
+
+}  // namespace host
