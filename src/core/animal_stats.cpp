@@ -24,6 +24,7 @@
 #include "platform/collider.h"
 #include "platform/engine.h"
 #include "platform/flock.h"
+#include "platform/hud_navigation.h"
 #include "platform/localization.h"
 #include "platform/log.h"
 #include "platform/number_text.h"
@@ -204,8 +205,9 @@ void AnimalStats::Die(bool payRewards) {
 
     if (payRewards) PayRewards();
     Invoke(&AnimalStats::HideHealthBar, 1.2f);
-    // TODO(platform): the HUD navigation marker child is switched off once the marker package
-    // has its element component.
+    if (auto* marker = GetComponentInChildren<engine::HUDNavigationElement>(false)) {
+        if (marker->gameObject() != gameObject()) marker->gameObject()->SetActive(false);
+    }
     IsDead = true;
 }
 

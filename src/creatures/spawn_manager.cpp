@@ -19,6 +19,7 @@
 #include "platform/application.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
+#include "platform/hud_navigation.h"
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/pool.h"
@@ -451,8 +452,10 @@ void SpawnManager::SetEnemyState(engine::GameObject* obj, const EnemyState& stat
         stats->IsAutoHide = true;
         stats->AutoHideTime = engine::Time::time();
     }
-    // TODO(platform): the first HUD navigation marker among the active children is switched on
-    // once the HUD marker package has its element component.
+    // The marker a death switched off comes back with the reused creature, so inactive
+    // children are searched too.
+    if (auto* marker = obj->GetComponentInChildren<engine::HUDNavigationElement>(true))
+        marker->gameObject()->SetActive(true);
     if (stats->defaultLookRadius > 0.0f) {
         const float k = obj->transform()->localScale().z;
         for (auto* align : obj->GetComponentsInChildren<engine::ModeAlign>(false)) {

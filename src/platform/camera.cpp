@@ -1,10 +1,13 @@
 #include "platform/camera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/application.h"
 #include "platform/engine.h"
 #include "platform/rendering_service.h"
+#include "platform/time.h"
+#include "platform/value_assets.h"
 
 namespace engine {
 
@@ -119,12 +122,39 @@ void FreeLookCamera::SetState(std::shared_ptr<CameraState> newState) {
     if (Camera* cam = GetComponentInChildren<Camera>(true)) cam->fieldOfView = state->fieldOfView;
 }
 
+void FreeLookCamera::UpdateLook() {
+    const bool pressed = lookPressed && lookPressed->Value;
+    if (pressed) {
+        const Vector2 axis = lookInput ? lookInput->Value : Vector2::zero;
+        if (std::isfinite(axis.x) && std::isfinite(axis.y)) {
+            yaw_ = std::remainder(yaw_ + axis.x * degreesPerUnit, 360.0f);
+            pitch_ = Mathf::Clamp(pitch_ - axis.y * degreesPerUnit, minPitch, maxPitch);
+        }
+    } else {
+        if (wasPressed_) {
+            releasedYaw_ = yaw_;
+            releasedPitch_ = pitch_;
+            sinceRelease_ = 0;
+        }
+        if (sinceRelease_ < kReturnSeconds) {
+            sinceRelease_ = std::min(kReturnSeconds, sinceRelease_ + Time::deltaTime());
+            const float keep = 1.0f - Mathf::SmoothStep(0.0f, 1.0f, sinceRelease_ / kReturnSeconds);
+            yaw_ = releasedYaw_ * keep;
+            pitch_ = releasedPitch_ * keep;
+        }
+    }
+    wasPressed_ = pressed;
+}
+
 void FreeLookCamera::LateUpdate() {
+    UpdateLook();
     Transform* t = target.get();
     if (!t) return;
     float distance = state ? state->distance : 6.0f;
     float height = state ? state->height : 2.5f;
-    Vector3 behind = t->position() - t->forward() * distance + Vector3::up * height;
+    const Quaternion look =
+        Quaternion::AngleAxis(yaw_, Vector3::up) * Quaternion::AngleAxis(pitch_, t->right());
+    Vector3 behind = t->position() - (look * t->forward()) * distance + Vector3::up * height;
     transform()->SetPosition(behind);
     transform()->LookAt(t->position() + Vector3::up * (height * 0.4f));
 }

@@ -83,14 +83,40 @@ class CameraState : public Asset {
     float fieldOfView = 60.0f;
 };
 
+class Vector2Var;
+class BoolVar;
+
 // A third-person camera that follows its target with the current state's distance and height.
+// While the look drag is pressed, its axis turns the view about the target (yaw, and pitch
+// within limits); after the release the view eases back behind the target within one second.
 class FreeLookCamera : public Script {
   public:
+    static constexpr float kReturnSeconds = 1.0f;
+
     Ref<Transform> target;
     std::shared_ptr<CameraState> state;
+    // The look drag: its axis (screen units a frame) and whether it is held.
+    std::shared_ptr<Vector2Var> lookInput;
+    std::shared_ptr<BoolVar> lookPressed;
+    float degreesPerUnit = 0.1f;
+    float minPitch = -30.0f;
+    float maxPitch = 60.0f;
+
+    float yawOffset() const { return yaw_; }
+    float pitchOffset() const { return pitch_; }
 
     void SetState(std::shared_ptr<CameraState> newState);
     void LateUpdate() override;
+
+  private:
+    void UpdateLook();
+
+    float yaw_ = 0;
+    float pitch_ = 0;
+    float releasedYaw_ = 0;
+    float releasedPitch_ = 0;
+    float sinceRelease_ = kReturnSeconds;
+    bool wasPressed_ = false;
 };
 
 }  // namespace engine

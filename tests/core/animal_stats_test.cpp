@@ -6,6 +6,7 @@
 #include "creatures/feedback_fixture.h"
 #include "platform/ai_brain.h"
 #include "platform/flock.h"
+#include "platform/hud_navigation.h"
 #include "platform/localization.h"
 #include "platform/time.h"
 
@@ -426,14 +427,17 @@ TEST_F(AnimalStatsTest, ReusedCreatureComesBackWhole) {
     controller->AddState("Death", 1.0f, false);
     controller->AddAnyStateTransition("Death").When("Death");
     for (const char* species : {"Quokka", "Okapi"}) {
-        engine::Resources::RegisterTemplate(std::string("Test/") + species,
-                                            [species, controller](engine::GameObject* root) {
-                                                AnimalStats* s = BuildCreature(root, species);
-                                                s->isAnimal = false;  // swims: a reset plays "swim"
-                                                s->animator->controller = controller;
-                                                s->agend = root->AddComponent<engine::FlockAgent>();
-                                                s->aiBrain = root->AddComponent<engine::AIBrain>();
-                                            });
+        engine::Resources::RegisterTemplate(
+            std::string("Test/") + species, [species, controller](engine::GameObject* root) {
+                AnimalStats* s = BuildCreature(root, species);
+                s->isAnimal = false;  // swims: a reset plays "swim"
+                s->animator->controller = controller;
+                s->agend = root->AddComponent<engine::FlockAgent>();
+                s->aiBrain = root->AddComponent<engine::AIBrain>();
+                engine::GameObject* marker = engine::GameObject::Create("Marker");
+                marker->transform()->SetParent(root->transform());
+                marker->AddComponent<engine::HUDNavigationElement>();
+            });
         pool_->CreatePrefabPool(
             engine::Resources::Load<engine::GameObject>(std::string("Test/") + species));
     }
@@ -452,6 +456,8 @@ TEST_F(AnimalStatsTest, ReusedCreatureComesBackWhole) {
     deer->Damage(1000.0f);
     Frames(2);
     EXPECT_EQ(deer->animator->currentState(), "Death");
+    EXPECT_FALSE(deer->transform()->Find("Marker")->gameObject()->activeSelf());
+    EXPECT_TRUE(deer->gameObject()->activeSelf());
     EXPECT_FALSE(deer->aiControl->IsMoving());
     EXPECT_FALSE(deer->agend->enabled());
     EXPECT_FALSE(deer->aiBrain->enabled());

@@ -18,6 +18,7 @@
 #include "platform/collider.h"
 #include "platform/engine.h"
 #include "platform/flock.h"
+#include "platform/hud_navigation.h"
 #include "platform/physics.h"
 #include "platform/pool.h"
 #include "platform/random.h"
@@ -55,6 +56,9 @@ class SpawnManagerTest : public testing_support::EngineTest {
                     auto* stats = root->AddComponent<game::AnimalStats>();
                     stats->AnimalStateType = game::AnimalStateType::Enemy;
                     stats->CreatureName = name;
+                    GameObject* marker = GameObject::Create("Marker");
+                    marker->transform()->SetParent(root->transform());
+                    marker->AddComponent<engine::HUDNavigationElement>();
                 });
         }
         engine::Resources::RegisterTemplate("EnemyFish/Salmon", [](GameObject* root) {
@@ -375,8 +379,11 @@ TEST_F(SpawnManagerTest, SpawnByNameCountsSnapsAndReports) {
     EXPECT_FALSE(deer->activeSelf());
     EXPECT_EQ(Deer().CurrentNumber, 0);
     deer->GetComponent<game::AnimalStats>()->isFind = true;
+    GameObject* marker = deer->transform()->Find("Marker")->gameObject();
+    marker->SetActive(false);  // as a death leaves it
     EXPECT_EQ(spawner_->SpawnAnimalAtPosition("Deer", Vector3(1005, 0, 1005)), deer);
     EXPECT_FALSE(deer->GetComponent<game::AnimalStats>()->isFind);
+    EXPECT_TRUE(marker->activeSelf()) << "the reused creature shows its marker again";
 }
 
 TEST_F(SpawnManagerTest, QuestSpawnsUpToTheirOwnTarget) {

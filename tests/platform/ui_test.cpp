@@ -477,6 +477,86 @@ TEST_F(UITest, InputFieldTypesWithinItsLimitAndEndsEdits) {
     EXPECT_TRUE(hint->enabled());
 }
 
+TEST_F(UITest, LineBreaksAreKeptOrSubmitByLineType) {
+    struct Case {
+        InputField::LineType type;
+        const char* set;    // SetText("a\r\nb\rc") gives
+        const char* typed;  // Type("x\ny") gives
+        bool focusedAfter;
+    };
+    const Case cases[] = {
+        {InputField::LineType::SingleLine, "abc", "x", false},
+        {InputField::LineType::MultiLineSubmit, "a\nb\nc", "x", false},
+        {InputField::LineType::MultiLineNewline, "a\nb\nc", "x\ny", true},
+    };
+    for (const Case& c : cases) {
+        auto* field = Add<InputField>("Feedback", canvas_);
+        field->lineType = c.type;
+        int ended = 0;
+        field->onEndEdit.AddListener([&](const std::string&) { ++ended; });
+        field->SetText("a\r\nb\rc");
+        EXPECT_EQ(field->text(), c.set) << static_cast<int>(c.type);
+        field->SetText("");
+        field->ActivateInputField();
+        field->Type("x\ny");
+        EXPECT_EQ(field->text(), c.typed) << static_cast<int>(c.type);
+        EXPECT_EQ(field->isFocused(), c.focusedAfter);
+        EXPECT_EQ(ended, c.focusedAfter ? 0 : 1) << "a submitting break ends the edit once";
+    }
+}
+
+TEST_F(UITest, OverrideSpriteIsShownInPlaceOfTheSprite) {
+    auto* image = Add<Image>("Gear", canvas_);
+    image->sprite = std::make_shared<Sprite>();
+    image->sprite->width = 64;
+    image->sprite->height = 32;
+    auto gear2 = std::make_shared<Sprite>();
+    gear2->width = 10;
+    gear2->height = 20;
+    image->overrideSprite = gear2;
+    EXPECT_EQ(image->activeSprite(), gear2);
+    EXPECT_EQ(image->nativeSize(), Vector2(10, 20));
+    image->SetNativeSize();
+    EXPECT_EQ(image->rectTransform()->rect().width, 10);
+    image->overrideSprite = nullptr;
+    EXPECT_EQ(image->activeSprite(), image->sprite);
+    EXPECT_EQ(image->nativeSize(), Vector2(64, 32));
+}
+
+TEST_F(UITest, ScreenPointToLocalPointUndoesTheBoxPlacement) {
+    // A 720 x 720 map at the screen centre (960, 540), zoomed 3x and panned.
+    RectTransform* map = Box("MapImage", canvas_, {720, 720});
+    map->transform()->SetLocalScale(Vector3(3, 3, 3));
+    map->SetAnchoredPosition({300, -150});
+    Vector2 local;
+    ASSERT_TRUE(
+        RectTransformUtility::ScreenPointToLocalPointInRectangle(map, {960, 540}, nullptr, local));
+    EXPECT_NEAR(local.x, -100, 1e-3);
+    EXPECT_NEAR(local.y, 50, 1e-3);
+    ASSERT_TRUE(RectTransformUtility::ScreenPointToLocalPointInRectangle(map, {1260 + 3 * 360, 390},
+                                                                         nullptr, local));
+    EXPECT_NEAR(local.x, 360, 1e-3);
+    EXPECT_NEAR(local.y, 0, 1e-3);
+    EXPECT_FALSE(
+        RectTransformUtility::ScreenPointToLocalPointInRectangle(nullptr, {0, 0}, nullptr, local));
+
+    // On a world-space canvas the camera's ray meets the box's plane.
+    GameObject* camObj = GameObject::Create("Camera");
+    auto* cam = camObj->AddComponent<Camera>();
+    Canvas* world = CreateCanvas("World");
+    world->renderMode = RenderMode::WorldSpace;
+    world->rectTransform()->SetAnchoredPosition({0, 0});
+    RectTransform* board = Box("Board", world, {4, 4});
+    board->transform()->SetLocalPosition(Vector3(0, 0, 10));
+    ASSERT_TRUE(
+        RectTransformUtility::ScreenPointToLocalPointInRectangle(board, {960, 540}, cam, local));
+    EXPECT_NEAR(local.x, 0, 1e-3);
+    EXPECT_NEAR(local.y, 0, 1e-3);
+    board->transform()->SetLocalPosition(Vector3(0, 0, -10));  // behind the camera
+    EXPECT_FALSE(
+        RectTransformUtility::ScreenPointToLocalPointInRectangle(board, {960, 540}, cam, local));
+}
+
 TEST_F(UITest, DropdownShowsTheChosenOption) {
     auto* dropdown = Add<Dropdown>("Quality", canvas_);
     auto* caption = Add<Text>("Label", dropdown);
@@ -804,6 +884,29 @@ TEST_F(UIPointerTest, PressAndReleaseClickWhatTookThePress) {
     EXPECT_EQ(clicks_, 1);
     // The probe makes the button draggable: leaving it pressed drags it instead of clicking.
     EXPECT_EQ(probe->events, (std::vector<std::string>{"enter", "exit", "begin", "drag", "end"}));
+}
+
+TEST_F(UIPointerTest, APressSelectsTheControlThatTakesIt) {
+    events_->SetPointerPosition({900, 500});
+    events_->PointerDown();
+    events_->PointerUp();
+    EXPECT_EQ(events_->currentSelectedGameObject(), button_->gameObject());
+    EXPECT_EQ(button_->currentSelectionState(), Selectable::SelectionState::Selected);
+
+    // A press on something that is no control clears the selection.
+    background_->raycastTarget = true;
+    events_->SetPointerPosition({100, 100});
+    events_->PointerDown();
+    events_->PointerUp();
+    EXPECT_EQ(events_->currentSelectedGameObject(), nullptr);
+    EXPECT_EQ(button_->currentSelectionState(), Selectable::SelectionState::Normal);
+
+    // A control that does not take presses is not selected by one.
+    button_->SetInteractable(false);
+    events_->SetPointerPosition({900, 500});
+    events_->PointerDown();
+    events_->PointerUp();
+    EXPECT_EQ(events_->currentSelectedGameObject(), nullptr);
 }
 
 TEST_F(UIPointerTest, DraggingSendsBeginDragEndAndDrop) {

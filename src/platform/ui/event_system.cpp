@@ -7,6 +7,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/selectable.h"
 
 namespace engine {
 
@@ -151,6 +152,19 @@ void EventSystem::SetPointerOver(GameObject* target, int pointerId) {
     if (p.pressed) ProcessDrag(p);
 }
 
+void EventSystem::SetSelectedGameObject(GameObject* go) {
+    GameObject* old = selected_.get();
+    if (old == go) return;
+    selected_ = go;
+    // The tints of the control left and the control taken show the change.
+    if (old) {
+        if (auto* s = old->GetComponent<Selectable>()) s->RefreshState();
+    }
+    if (go) {
+        if (auto* s = go->GetComponent<Selectable>()) s->RefreshState();
+    }
+}
+
 void EventSystem::PointerDown(int pointerId, PointerEventData::InputButton button) {
     Pointer& p = GetPointer(pointerId);
     if (p.pressed) return;
@@ -165,6 +179,10 @@ void EventSystem::PointerDown(int pointerId, PointerEventData::InputButton butto
     d.dragging = false;
     d.used = false;
     d.rawPointerPress = target;
+    // A press off the selected control clears the selection; a control that takes the press
+    // selects itself (Selectable::OnPointerDown).
+    if (ExecuteEvents::GetEventHandler<Selectable>(target) != selected_.get())
+        SetSelectedGameObject(nullptr);
 
     GameObject* press = ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(
         target, d, &IPointerDownHandler::OnPointerDown);

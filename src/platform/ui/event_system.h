@@ -39,7 +39,8 @@ class EventSystem : public Script {
     Ref<GameObject> firstSelectedGameObject;
 
     GameObject* currentSelectedGameObject() const { return selected_.get(); }
-    void SetSelectedGameObject(GameObject* go) { selected_ = go; }
+    // The control that last took a press (a press elsewhere clears it), or what code selected.
+    void SetSelectedGameObject(GameObject* go);
 
     // ---- pointers reported by the input layer ----
     // Moves the pointer; what it is over is found by a raycast through the UI.

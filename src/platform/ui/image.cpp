@@ -11,13 +11,14 @@ void Image::SetFillAmount(float amount) {
 }
 
 Vector2 Image::nativeSize() const {
-    if (!sprite) return Vector2::zero;
-    return Vector2(static_cast<float>(sprite->width), static_cast<float>(sprite->height));
+    const Sprite* s = activeSprite().get();
+    if (!s) return Vector2::zero;
+    return Vector2(static_cast<float>(s->width), static_cast<float>(s->height));
 }
 
 void Image::SetNativeSize() {
     RectTransform* rt = rectTransform();
-    if (!rt || !sprite) return;
+    if (!rt || !activeSprite()) return;
     rt->SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, nativeSize().x);
     rt->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, nativeSize().y);
 }
@@ -40,9 +41,10 @@ void Image::PopulateMesh(std::vector<UIVertex>& vertices) const {
     RectTransform* rt = rectTransform();
     if (!rt) return;
     Rect r = rt->rect();
-    if (preserveAspect && sprite && sprite->width > 0 && sprite->height > 0 &&
+    const Sprite* shown = activeSprite().get();
+    if (preserveAspect && shown && shown->width > 0 && shown->height > 0 &&
         (type == Type::Simple || type == Type::Filled) && r.width > 0 && r.height > 0) {
-        const float spriteRatio = static_cast<float>(sprite->width) / sprite->height;
+        const float spriteRatio = static_cast<float>(shown->width) / shown->height;
         const float boxRatio = r.width / r.height;
         const Vector2 pivot = rt->pivot();
         if (spriteRatio > boxRatio) {

@@ -15,6 +15,8 @@ class Image : public Graphic, public ILayoutElement {
     enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
 
     std::shared_ptr<Sprite> sprite;
+    // Shown in place of `sprite` while set (a state image that leaves the authored one alone).
+    std::shared_ptr<Sprite> overrideSprite;
     Type type = Type::Simple;
     FillMethod fillMethod = FillMethod::Radial360;
     // Horizontal: 0 left, 1 right; Vertical: 0 bottom, 1 top; radial: the starting corner/edge.
@@ -22,13 +24,18 @@ class Image : public Graphic, public ILayoutElement {
     bool fillClockwise = true;
     bool preserveAspect = false;
 
+    // What is drawn: the override when set, else the sprite.
+    const std::shared_ptr<Sprite>& activeSprite() const {
+        return overrideSprite ? overrideSprite : sprite;
+    }
+
     float fillAmount() const { return fillAmount_; }
     // Clamped to 0..1 (NaN reads as 0).
     void SetFillAmount(float amount);
 
     // Sizes the box to the sprite.
     void SetNativeSize();
-    // The sprite's size, or zero without one.
+    // The active sprite's size, or zero without one.
     Vector2 nativeSize() const;
 
     float GetLayoutSize(LayoutSize kind, int axis) const override;

@@ -17,12 +17,27 @@ bool IsLetter(std::string_view c) {
     return c.size() == 1 && ((c[0] >= 'a' && c[0] <= 'z') || (c[0] >= 'A' && c[0] <= 'Z'));
 }
 
+// "\r\n" and a lone "\r" become "\n".
+std::string NormalizeBreaks(std::string_view value) {
+    std::string out;
+    out.reserve(value.size());
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (value[i] != '\r') {
+            out += value[i];
+            continue;
+        }
+        out += '\n';
+        if (i + 1 < value.size() && value[i + 1] == '\n') ++i;
+    }
+    return out;
+}
+
 }  // namespace
 
 bool InputField::Accepts(std::string_view c, const std::string& before) const {
     if (characterLimit > 0 && utf8::Length(before) >= static_cast<std::size_t>(characterLimit))
         return false;
-    if (c == "\n" || c == "\r") return false;  // one line
+    if (c == "\n") return multiLine();  // "\r" never arrives: NormalizeBreaks ran first
     switch (contentType) {
         case ContentType::Standard:
         case ContentType::Password:
@@ -40,7 +55,8 @@ bool InputField::Accepts(std::string_view c, const std::string& before) const {
 
 std::string InputField::Filter(std::string_view value) const {
     std::string out;
-    for (std::string_view c : utf8::Characters(value)) {
+    const std::string normalized = NormalizeBreaks(value);
+    for (std::string_view c : utf8::Characters(normalized)) {
         if (Accepts(c, out)) out += c;
     }
     return out;
@@ -83,7 +99,12 @@ void InputField::DeactivateInputField() {
 
 void InputField::Type(std::string_view characters) {
     if (!focused_ || readOnly) return;
-    for (std::string_view c : utf8::Characters(characters)) {
+    const std::string normalized = NormalizeBreaks(characters);
+    for (std::string_view c : utf8::Characters(normalized)) {
+        if (c == "\n" && lineType != LineType::MultiLineNewline) {
+            DeactivateInputField();
+            return;
+        }
         if (!focused_ || !Accepts(c, text_)) continue;
         Set(text_ + std::string(c), true);
     }

@@ -9,11 +9,14 @@
 
 namespace engine {
 
-// A one-line text entry. Headless typing: Type appends characters while the field has focus,
-// Backspace removes the last one, Submit (or losing focus) ends the edit.
+// A text entry. Headless typing: Type appends characters while the field has focus, Backspace
+// removes the last one, Submit (or losing focus) ends the edit. A typed line break submits a
+// one-line field or a MultiLineSubmit one; a MultiLineNewline field keeps it as text.
 class InputField : public Selectable, public IPointerClickHandler {
   public:
     enum class ContentType { Standard, IntegerNumber, DecimalNumber, Alphanumeric, Password };
+    // SingleLine drops line breaks from set texts; both multi-line kinds keep them.
+    enum class LineType { SingleLine, MultiLineSubmit, MultiLineNewline };
 
     Ref<Text> textComponent;
     // Shown while the text is empty.
@@ -21,6 +24,8 @@ class InputField : public Selectable, public IPointerClickHandler {
     // Characters (not bytes) allowed; 0: no limit.
     int characterLimit = 0;
     ContentType contentType = ContentType::Standard;
+    LineType lineType = LineType::SingleLine;
+    bool multiLine() const { return lineType != LineType::SingleLine; }
     bool readOnly = false;
     // Raised for each change of the text, with the new text.
     UIEvent<std::string> onValueChanged;
@@ -28,7 +33,8 @@ class InputField : public Selectable, public IPointerClickHandler {
     UIEvent<std::string> onEndEdit;
 
     const std::string& text() const { return text_; }
-    // Cut to the limit and filtered by the content type; raises onValueChanged on a change.
+    // Cut to the limit and filtered by the content and line types ("\r\n" and "\r" read as
+    // "\n"); raises onValueChanged on a change.
     void SetText(std::string_view value);
     void SetTextWithoutNotify(std::string_view value);
 
@@ -41,7 +47,8 @@ class InputField : public Selectable, public IPointerClickHandler {
     void DeactivateInputField();
 
     // Types characters one by one, as keys would: each accepted character raises
-    // onValueChanged. Nothing happens without focus or when read-only.
+    // onValueChanged; a line break that submits ends the edit, and the rest is not typed.
+    // Nothing happens without focus or when read-only.
     void Type(std::string_view characters);
     void Backspace();
     void Submit() { DeactivateInputField(); }

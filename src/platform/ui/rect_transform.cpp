@@ -1,7 +1,11 @@
 #include "platform/ui/rect_transform.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
+
+#include "platform/camera.h"
+#include "platform/ui/canvas.h"
 
 namespace engine {
 
@@ -185,6 +189,35 @@ void RectTransform::SyncTree(const Rect& parent) const {
     for (Transform* child : transform()->children()) {
         if (auto* r = child->GetComponent<RectTransform>()) r->SyncTree(own);
     }
+}
+
+}  // namespace engine
+
+namespace engine {
+
+bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransform* rect,
+                                                              const Vector2& screenPoint,
+                                                              const Camera* cam,
+                                                              Vector2& localPoint) {
+    localPoint = Vector2::zero;
+    if (!rect) return false;
+    const Transform* t = rect->transform();
+    // A screen-space canvas lays its boxes out in screen pixels whatever camera it names.
+    const Canvas* canvas = rect->gameObject()->GetComponentInParent<Canvas>(true);
+    const bool screenSpace = canvas && canvas->rootCanvas()->renderMode != RenderMode::WorldSpace;
+    Vector3 world(screenPoint.x, screenPoint.y, t->position().z);
+    if (cam && !screenSpace) {
+        const Ray ray = cam->ScreenPointToRay(Vector3(screenPoint.x, screenPoint.y, 0));
+        const Vector3 normal = t->forward();
+        const float along = Vector3::Dot(ray.direction, normal);
+        if (std::fabs(along) < 1e-6f) return false;
+        const float distance = Vector3::Dot(t->position() - ray.origin, normal) / along;
+        if (distance < 0) return false;
+        world = ray.GetPoint(distance);
+    }
+    const Vector3 local = t->InverseTransformPoint(world);
+    localPoint = Vector2(local.x, local.y);
+    return true;
 }
 
 }  // namespace engine

@@ -86,4 +86,18 @@ class RectTransform : public Component {
     Vector2 sizeDelta_{100, 100};
 };
 
+class Camera;
+
+// Conversions between screen points and boxes.
+class RectTransformUtility {
+  public:
+    // The screen point in the box's own space (origin at its pivot, the box's scale and rotation
+    // undone). Without a camera the point is taken as it lies on a screen-space canvas, whose
+    // world space is screen pixels; with one, the camera's ray through the point meets the box's
+    // plane. False when that ray runs along the plane or meets it behind the camera.
+    static bool ScreenPointToLocalPointInRectangle(const RectTransform* rect,
+                                                   const Vector2& screenPoint, const Camera* cam,
+                                                   Vector2& localPoint);
+};
+
 }  // namespace engine

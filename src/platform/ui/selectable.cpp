@@ -57,6 +57,7 @@ void Selectable::OnPointerExit(PointerEventData&) {
 void Selectable::OnPointerDown(PointerEventData& data) {
     if (data.button != PointerEventData::InputButton::Left || !IsInteractable()) return;
     pointerDown_ = true;
+    if (EventSystem* es = EventSystem::current()) es->SetSelectedGameObject(gameObject());
     RefreshState();
 }
 
