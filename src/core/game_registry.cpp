@@ -8,6 +8,7 @@
 #include "items/scriptable_game_item.h"
 #include "packs/pack_data.h"
 #include "platform/resources.h"
+#include "screens/skin_manager.h"
 
 namespace game {
 void RegisterGameAssetTypes() {
@@ -16,6 +17,7 @@ void RegisterGameAssetTypes() {
     RegisterSkillAssetTypes();
     RegisterDroppedItemConfigType();
     engine::AssetTypes::Register<PackConfig>("PackConfig", PackConfig::ReadJson);
+    RegisterSkinAssetType();
     // The run's hooks into the engine: creature hits from attack triggers, and the frame-rate
     // guard once the first scene has loaded.
     InstallAnimalStatsHooks();

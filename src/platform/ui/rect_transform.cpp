@@ -170,6 +170,12 @@ void RectTransform::SetWorldPosition(const Vector3& world) {
     Changed();
 }
 
+void RectTransform::SetLocalPoint(const Vector3& local) {
+    anchoredPosition_ = Vector2(local.x, local.y) - AnchorReference(parentRect());
+    transform()->SetLocalPosition(local);
+    Changed();
+}
+
 void RectTransform::SetParentKeepWorld(Transform* parent) {
     const Vector3 world = transform()->position();
     transform()->SetParent(parent, true);

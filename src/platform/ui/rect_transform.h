@@ -61,6 +61,9 @@ class RectTransform : public Component {
     // Moves the box (through anchoredPosition) so that its pivot lands on the world point; the
     // Transform alone would be rewritten by the next layout of the box.
     void SetWorldPosition(const Vector3& world);
+    // Moves the box (through anchoredPosition) so that its pivot lands on the point of the
+    // parent's space, z included.
+    void SetLocalPoint(const Vector3& local);
     // Reparents keeping the box where it is on screen (anchors, pivot and size stay).
     void SetParentKeepWorld(Transform* parent);
 

@@ -1,0 +1,569 @@
+#include "screens/game_scene_ui.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "core/audio_manager.h"
+#include "core/player.h"
+#include "core/save_store.h"
+#include "core/skills/skills.h"
+#include "core/ui/ui_skill_list.h"
+#include "creatures/x_tweener.h"
+#include "items/enhanced_inventory.h"
+#include "items/game_item.h"
+#include "items/item_crafting_system.h"
+#include "items/item_manager.h"
+#include "platform/animal/animal_controller.h"
+#include "platform/animal/states.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/resources.h"
+#include "platform/scene_manager.h"
+#include "platform/time.h"
+#include "screens/screen_calls.h"
+
+namespace game {
+
+using screens::Design;
+using screens::Show;
+
+namespace {
+
+// Room for any float's shortest text and any int pair with a separator.
+using Buffer = char[64];
+
+// A finite value, else 0.
+float Finite(float v) {
+    return std::isfinite(v) ? v : 0.0f;
+}
+
+// Truncated toward zero after clamping into the int range (non-finite reads as 0).
+int Whole(float v) {
+    const double d = Finite(v);
+    constexpr double lo = std::numeric_limits<int>::min();
+    constexpr double hi = std::numeric_limits<int>::max();
+    return static_cast<int>(std::clamp(d, lo, hi));
+}
+
+// The share of the bar: 0 for a maximum of 0 or less, or for a value that is not finite.
+float Ratio(float current, float max) {
+    if (!std::isfinite(current) || !std::isfinite(max) || max <= 0.0f) return 0.0f;
+    const float r = current / max;
+    return std::isfinite(r) ? r : 0.0f;
+}
+
+char* PutFloat(char* at, char* end, float v) {
+    return std::to_chars(at, end, Finite(v)).ptr;
+}
+char* PutInt(char* at, char* end, int v) {
+    return std::to_chars(at, end, v).ptr;
+}
+char* PutSlash(char* at) {
+    *at = '/';
+    return at + 1;
+}
+
+// Writes the label only when its text changes, so an unchanged stat allocates nothing.
+void SetLabel(engine::Text* label, const char* begin, const char* end) {
+    if (!label) return;
+    const std::string_view text(begin, static_cast<std::size_t>(end - begin));
+    if (label->text != text) label->text.assign(text);
+}
+
+void Fill(engine::Image* bar, float ratio) {
+    if (bar) bar->SetFillAmount(ratio);
+}
+
+// Sets the trigger unless the first layer's state already carries the tag of the same name.
+void PlayWindowState(engine::Animator* animator, std::string_view state) {
+    if (!animator) return;
+    if (animator->GetCurrentAnimatorStateInfo().IsTag(state)) return;
+    animator->SetTrigger(state);
+}
+
+Player* CurrentPlayer() {
+    return Player::Instance.get();
+}
+
+std::shared_ptr<engine::Sprite> Entry(const std::vector<std::shared_ptr<engine::Sprite>>& list,
+                                      int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= list.size()) return nullptr;
+    return list[static_cast<std::size_t>(index)];
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- creation and start
+
+void GameSceneUI::Awake() {
+    Instance = this;
+    // TODO(progression): subscribe HandleAchievementCompleted to
+    // AchievementSystem::OnAchievementCompleted and OnDailyQuestChanged to
+    // DailyQuestSystem::OnQuestsChanged (both dropped in OnDestroy).
+}
+
+void GameSceneUI::OnDestroy() {}
+
+void GameSceneUI::Start() {
+    engine::Time::SetTimeScale(1.0f);
+    const int character = engine::Prefs::GetInt("CurrentPlayer", 0);
+    if (engine::Image* icon = playerIcon.get()) {
+        icon->sprite =
+            engine::Resources::Load<engine::Sprite>("UI/Player" + std::to_string(character));
+    }
+    if (engine::Image* gender = playerGender.get()) {
+        if (auto s = Entry(genderSprite, SaveStore::UserGender() ? 0 : 1)) gender->sprite = s;
+    }
+    if (AudioManager* audio = AudioManager::main.get()) audio->PlayBackGroundMusic(BackgroundChip);
+    if (Player* p = CurrentPlayer()) {
+        Show(JumpBtn, p->CanJump);
+        if (engine::Image* bg = AttackBtnBG.get())
+            bg->sprite = p->CanJump ? AttackBGSprite : AttackBGSpriteNoJump;
+        Show(SprayWaterBtn, p->CanSprayWater);
+        Show(SpeedButton, p->CanSetSpeed);
+    }
+    SetQuestPoint(0);
+    if (AddBtn) InvokeRepeating(&GameSceneUI::UpdateAdsButton, 1.0f, 1.0f);
+    Design("EnterScene:GameScene" + std::to_string(SaveStore::SelectedSceneID));
+    InitializeItemUISystem();
+    if (survivalTimeText) InvokeRepeating(&GameSceneUI::RefreshSurvivalTimeText, 0.0f, 1.0f);
+}
+
+void GameSceneUI::InitializeItemUISystem() {
+    // TODO(items): itemUIManager and effectIndicatorUI = the first ItemUIManager and
+    // ItemEffectIndicatorUI in the scene when unset; ItemUIManager::UpdateDailyRewardNotification.
+}
+
+// ---------------------------------------------------------------- stats
+
+void GameSceneUI::UpdateData(std::string_view dataName, float currentValue, float maxValue) {
+    Buffer buf;
+    char* const end = buf + sizeof buf;
+    if (dataName == "Level") {
+        SetLabel(playerLevel.get(), buf, PutFloat(buf, end, currentValue));
+    } else if (dataName == "LevelExp") {
+        Fill(PlayerLevelExp.get(), Ratio(currentValue, maxValue));
+        char* at = PutSlash(PutFloat(buf, end, currentValue));
+        SetLabel(playerExpText.get(), buf, PutFloat(at, end, maxValue));
+    } else if (dataName == "Health") {
+        Fill(PlayerHealth.get(), Ratio(currentValue, maxValue));
+        const int shown = currentValue > 0.0f && currentValue < 1.0f ? 1 : Whole(currentValue);
+        char* at = PutSlash(PutInt(buf, end, shown));
+        SetLabel(bloodBarText.get(), buf, PutFloat(at, end, maxValue));
+    } else if (dataName == "Hunger" || dataName == "Thirst" || dataName == "Air") {
+        engine::Image* bar = PlayerHunger.get();
+        engine::Text* label = hungerText.get();
+        engine::GameObject* warning = hungerWarningIcon.get();
+        if (dataName == "Thirst") {
+            bar = PlayerThirst.get();
+            label = thirstText.get();
+            warning = thirstWarningIcon.get();
+        } else if (dataName == "Air") {
+            bar = PlayerAir.get();
+            label = airText.get();
+            warning = airWarningIcon.get();
+        }
+        const float ratio = Ratio(currentValue, maxValue);
+        Fill(bar, ratio);
+        char* at = PutSlash(PutInt(buf, end, Whole(currentValue)));
+        SetLabel(label, buf, PutInt(at, end, Whole(maxValue)));
+        if (warning) warning->SetActive(ratio < 0.3f);
+    }
+}
+
+// ---------------------------------------------------------------- panels
+
+void GameSceneUI::ShowPanel(const std::string& PanelName) {
+    screens::UISound("PanelShow");
+    if (PanelName == "NoCoinPanel") {
+        Show(NoCoinPanel, true);
+        // TODO(ads): MobileAdsManager::ShowBannerAds (lower centre).
+    } else if (PanelName == "ItemShopPanel") {
+        // TODO(items): ItemShopUI::Show of the item UI manager when it has one.
+        Show(ItemShopPanel, true);
+        // TODO(ads): MobileAdsManager::ShowBannerAds (lower centre).
+    } else if (PanelName == "InventoryPanel") {
+        // TODO(items): InventoryUI::Show of the item UI manager when it has one.
+        Show(InventoryPanel, true);
+        // TODO(ads): MobileAdsManager::ShowBannerAds (lower centre).
+    } else if (PanelName == "CraftingPanel") {
+        // TODO(items): CraftingUI::Show of the item UI manager when it has one.
+        Show(CraftingPanel, true);
+        // TODO(ads): MobileAdsManager::ShowBannerAds (lower centre).
+    } else if (PanelName == "MissionPanel") {
+        Show(MissionPanel, true);
+        // TODO(ads): MobileAdsManager::ShowBannerAds (lower centre).
+    } else if (PanelName == "ExitPanel") {
+        // TODO(progression): SaveQuest::SaveQuestProgress.
+        Show(ExitPanel, true);
+        // TODO(ads): MobileAdsManager::HideNativeAd, then ShowBannerAds (lower centre).
+    } else if (PanelName == "AttributesPanel") {
+        Show(AttributesPanel, true);
+        // TODO(ads): MobileAdsManager::RenderNativeAd in AttributesAdPlacementTarget (bottom left).
+    } else if (PanelName == "SkillPanel") {
+        Show(SkillPanel, true);
+        // TODO(ads): MobileAdsManager::RenderNativeAd in SkillAttributesAdPlacementTarget
+        // (bottom right).
+    } else if (PanelName == "AchievementPanel") {
+        Show(AchievementPanel, true);
+    } else if (PanelName == "CodexPanel") {
+        Show(CodexPanel, true);
+    } else if (PanelName == "FamilyPanel") {
+        Show(FamilyPanel, true);
+    } else if (PanelName == "MiniMapPanel") {
+        Show(MiniMapPanel, true);
+    } else if (PanelName == "ActionPanel") {
+        Show(ActionPanel, true);
+    } else if (PanelName == "ShopPanel") {
+        // TODO(items): ShopUI::ShowStorePanel on ShopUISet with no target entry.
+    }
+    Design("GameScene:Click:Show" + PanelName);
+}
+
+void GameSceneUI::HidePanel(const std::string& PanelName) {
+    screens::UISound("PanelHide");
+    HidePanelName = PanelName;
+    DelayHide();
+}
+
+void GameSceneUI::AdsCall() {
+    DelayHide();
+}
+
+void GameSceneUI::DelayHide() {
+    const std::string& name = HidePanelName;
+    if (name == "NoCoinPanel") {
+        Show(NoCoinPanel, false);
+    } else if (name == "ItemShopPanel") {
+        // TODO(items): ItemShopUI::Hide of the item UI manager when it has one.
+        Show(ItemShopPanel, false);
+    } else if (name == "InventoryPanel") {
+        // TODO(items): InventoryUI::Hide of the item UI manager when it has one.
+        Show(InventoryPanel, false);
+    } else if (name == "CraftingPanel") {
+        // TODO(items): CraftingUI::Hide of the item UI manager when it has one.
+        Show(CraftingPanel, false);
+    } else if (name == "MissionPanel") {
+        Show(MissionPanel, false);
+    } else if (name == "ExitPanel") {
+        Show(ExitPanel, false);
+    } else if (name == "AttributesPanel") {
+        Show(AttributesPanel, false);
+        // TODO(ads): MobileAdsManager::HideNativeAd.
+    } else if (name == "SkillPanel") {
+        Show(SkillPanel, false);
+        // TODO(ads): MobileAdsManager::HideNativeAd.
+    } else if (name == "AchievementPanel") {
+        Show(AchievementPanel, false);
+    } else if (name == "CodexPanel") {
+        Show(CodexPanel, false);
+    } else if (name == "FamilyPanel") {
+        Show(FamilyPanel, false);
+    } else if (name == "MiniMapPanel") {
+        Show(MiniMapPanel, false);
+    } else if (name == "ActionPanel") {
+        Show(ActionPanel, false);
+    }
+    // TODO(ads): MobileAdsManager::HideBannerAds after the first five panels above.
+    // "ShopPanel": the store closes itself.
+}
+
+void GameSceneUI::ShowStorePanel(const std::string& targetChildName) {
+    screens::UISound("PanelShow");
+    (void)targetChildName;
+    // TODO(items): ShopUI::ShowStorePanel(ShopUISet, targetChildName).
+    Design("GameScene:Click:ShowStorePanel");
+}
+
+// ---------------------------------------------------------------- badge, scripts, effects
+
+void GameSceneUI::SetQuestPoint(int) {
+    const int daily = 0;  // TODO(progression): DailyQuestSystem::ClaimableCount when it exists.
+    const int count = std::max(0, SaveStore::QuestPoint()) + daily;
+    if (engine::Text* num = QuestPointNum.get()) num->text = std::to_string(count);
+    Show(QuestPoint, count > 0);
+}
+
+void GameSceneUI::OnDailyQuestChanged() {
+    SetQuestPoint(0);
+}
+
+void GameSceneUI::SetQuestNew(bool state) {
+    Show(QusetNew, state);
+}
+
+void GameSceneUI::UpdateScripts(std::string_view valueName) {
+    if (valueName != "UISkillList") return;
+    if (UISkillList* list = UISkillSet.get()) list->UpdateDate();
+}
+
+void GameSceneUI::UIAnimation(std::string_view type) {
+    if (type != "Coin") return;
+    if (XTweenScale* tween = GoldTween.get()) tween->SetEnabled(true);
+}
+
+void GameSceneUI::SetFishEffect(bool value) {
+    Show(FishEffectObj, value);
+}
+
+void GameSceneUI::SetSwimAttackBtn(bool value) {
+    Show(AttackGroundBtn, !value);
+    Show(AttackSwimBtn, value);
+}
+
+// ---------------------------------------------------------------- survival clock
+
+std::string GameSceneUI::SurvivalClockText(int s) {
+    s = std::max(0, s);
+    const int minutes = s / 60;
+    const int seconds = s % 60;
+    return (s < 600 ? "0" : "") + std::to_string(minutes) + ":" + (seconds < 10 ? "0" : "") +
+           std::to_string(seconds);
+}
+
+void GameSceneUI::RefreshSurvivalTimeText() {
+    engine::Text* label = survivalTimeText.get();
+    if (!label) return;
+    // TODO(progression): s = AchievementTracker::Active's SurvivalTimer, rounded down, while a
+    // tracker is active.
+    const int s = 0;
+    if (s == lastSurvivalDisplaySecond) return;
+    lastSurvivalDisplaySecond = s;
+    label->text = SurvivalClockText(s);
+}
+
+// ---------------------------------------------------------------- death and revive
+
+void GameSceneUI::ShowRevivePanel() {
+    StartRoutine(RevivePanelRoutine());
+}
+
+engine::Routine GameSceneUI::RevivePanelRoutine() {
+    HideMainWindows();
+    co_await engine::WaitForSeconds{0.5f};
+    // TODO(ads): when MobileAdsManager::IsInterstitialReady, ShowInterstitial with
+    // ShowRevivePanelUI as its close callback.
+    ShowRevivePanelUI();
+}
+
+void GameSceneUI::ShowRevivePanelUI() {
+    if (engine::Text* t = ReviveCoinsText.get()) t->text = std::to_string(reviveCoins);
+    Show(RevivePanelCloseBtn, false);
+    // TODO(ads): while MobileAdsManager::IsRewardAdReady, the video button instead of the coin
+    // button. Without an ad service the revive offers coins only.
+    Show(RevivePanelAdsBtn, false);
+    Show(RevivePanelCoinBtn, true);
+    Show(RevivePanel, true);
+    Invoke(&GameSceneUI::ShowReviveCloseBtn, 5.0f);
+}
+
+void GameSceneUI::ShowReviveCloseBtn() {
+    Show(RevivePanelCloseBtn, true);
+    Show(RevivePanelCoinBtn, true);
+}
+
+void GameSceneUI::CoinRevive() {
+    screens::ButtonSound();
+    if (SaveStore::GetGameCoins() < reviveCoins) {
+        Show(NoCoinPanel, true);
+        // TODO(ads): MobileAdsManager::ShowBannerAds (lower centre).
+        return;
+    }
+    Show(RevivePanel, false);
+    SaveStore::AddGameCoins(-reviveCoins);
+    if (Player* p = CurrentPlayer()) p->Revive();
+    ShowMainWindows();
+    screens::Resource(engine::FlowType::Sink, "Gold", reviveCoins, "Revive", "GoldRevive");
+    Design("GameScene:Revive:Coin");
+}
+
+void GameSceneUI::VideoRevive() {
+    screens::ButtonSound();
+    // TODO(ads): with a rewarded ad ready, MobileAdsManager::ShowRewardedAd with ReviveAdClose
+    // as its completion callback, and the design event "GameScene:Revive:Video".
+}
+
+void GameSceneUI::ReviveAdClose() {
+    Show(RevivePanel, false);
+    if (Player* p = CurrentPlayer()) p->Revive();
+    ShowMainWindows();
+}
+
+void GameSceneUI::HideRevivePanel() {
+    screens::ButtonSound();
+    Show(RevivePanel, false);
+    Show(GameOverPanel, true);
+    Design("GameScene:Revive:GameOver");
+    Design("GameScene:GameOver");
+    // TODO(ads): MobileAdsManager::ShowBannerAds (lower centre).
+}
+
+void GameSceneUI::ShowMainWindows() {
+    PlayWindowState(MainWindowsAnimation.get(), "Show");
+    PlayWindowState(HudRadarAnimation.get(), "Show");
+    PlayWindowState(AnimalControllerAnimation.get(), "Show");
+}
+
+void GameSceneUI::HideMainWindows() {
+    PlayWindowState(MainWindowsAnimation.get(), "Hide");
+    PlayWindowState(HudRadarAnimation.get(), "Hide");
+    PlayWindowState(AnimalControllerAnimation.get(), "Hide");
+}
+
+// ---------------------------------------------------------------- reward-video offer
+
+void GameSceneUI::UpdateAdsButton() {
+    // TODO(ads): with MobileAdsManager::IsRewardAdReady, AddBtn shown (and VideoBtn while
+    // SaveStore::isFirstShowRewardAds). No ad service: no rewarded ad is ready.
+    Show(AddBtn, false);
+    Show(VideoBtn, false);
+}
+
+void GameSceneUI::ShowVideoPanel() {
+    screens::ButtonSound();
+    Show(VideoPanel, true);
+    Show(AdsReviveBtn, false);  // TODO(ads): shown while MobileAdsManager::IsRewardAdReady.
+    Design("GameScene:Click:ShowVideoPanel");
+}
+
+void GameSceneUI::HideVideoPanel() {
+    // TODO(ads): MobileAdsManager::HideBannerAds.
+    screens::ButtonSound();
+    Show(VideoPanel, false);
+    Design("GameScene:Click:HideVideoPanel");
+}
+
+void GameSceneUI::VideoPlay() {
+    // TODO(ads): MobileAdsManager::HideBannerAds.
+    screens::ButtonSound();
+    SaveStore::isFirstShowRewardAds = false;
+    Show(VideoBtn, false);
+    // TODO(ads): with a rewarded ad ready, MobileAdsManager::ShowRewardedAd with RewardAdClose as
+    // its completion callback.
+}
+
+void GameSceneUI::RewardAdClose() {
+    SaveStore::AddGameCoins(300);
+    screens::Resource(engine::FlowType::Source, "Gold", 300, "Reward", "VideoAd");
+    Show(VideoPanel, false);
+}
+
+bool GameSceneUI::CanShowAds() {
+    if (ShowAdsCount < ShowAdsDelayTimes) {
+        ++ShowAdsCount;
+        return false;
+    }
+    return true;
+}
+
+void GameSceneUI::AddAdsNumber() {
+    ShowAdsCount = 0;
+    ShowAdsDelayTimes += 2;
+}
+
+// ---------------------------------------------------------------- control buttons
+
+void GameSceneUI::SkillButton(int skillIndex) {
+    Player* p = CurrentPlayer();
+    PlayerSkills* skills = p ? p->mSkill.get() : nullptr;
+    if (!skills) return;
+    if (skillIndex < 0 || static_cast<std::size_t>(skillIndex) >= skills->skills.size()) return;
+    skills->StartCast(skillIndex);
+}
+
+void GameSceneUI::ChangeSpeed() {
+    screens::ButtonSound();
+    if (speed >= 1 && speed <= 3) {
+        speed = speed % 3 + 1;
+        if (engine::Image* image = SpeedImage.get()) {
+            if (auto s = Entry(speedBtnSprites, speed - 1)) image->overrideSprite = s;
+        }
+    }
+    if (Player* p = CurrentPlayer()) p->SpeedChange(speed);
+}
+
+void GameSceneUI::SetPlayerRush() {
+    if (Player* p = CurrentPlayer()) p->SetRush();
+}
+
+void GameSceneUI::SetPlayerSprayWater() {
+    if (Player* p = CurrentPlayer()) p->SetSprayWater();
+}
+
+void GameSceneUI::StartGiver() {
+    // TODO(progression): the scene quest giver (GiverSet) starts its dialogue with the player.
+}
+
+void GameSceneUI::UseItem(int itemId) {
+    EnhancedInventory* inventory = EnhancedInventory::Instance.get();
+    if (!inventory) return;
+    const bool used = inventory->UseItem(itemId, 1);
+    engine::Debug::Log(std::string("[GameSceneUI] ") + (used ? "used" : "could not use") +
+                       " item " + std::to_string(itemId));
+}
+
+void GameSceneUI::QuickUseExpPotion() {
+    EnhancedInventory* inventory = EnhancedInventory::Instance.get();
+    if (!inventory) return;
+    for (int id : {1001, 1002, 1003}) {
+        if (inventory->HasItem(id, 1)) {
+            UseItem(id);
+            return;
+        }
+    }
+}
+
+void GameSceneUI::QuickUseHealthPotion() {
+    EnhancedInventory* inventory = EnhancedInventory::Instance.get();
+    if (inventory && inventory->HasItem(1021, 1)) UseItem(1021);
+}
+
+void GameSceneUI::CraftItem(int recipeId) {
+    ItemCraftingSystem* crafting = ItemCraftingSystem::Instance.get();
+    if (!crafting) return;
+    const bool done = crafting->CraftItem(recipeId);
+    engine::Debug::Log(std::string("[GameSceneUI] recipe ") + std::to_string(recipeId) +
+                       (done ? " crafted" : " not crafted"));
+}
+
+void GameSceneUI::ShowItemTooltip(int itemId) {
+    ItemManager* items = ItemManager::Instance.get();
+    auto item = items ? items->GetItemTemplate(itemId) : nullptr;
+    if (!item) return;
+    engine::Debug::Log("[GameSceneUI] " + item->itemName + ": " + item->description);
+}
+
+void GameSceneUI::ShareBtn() {
+    screens::ButtonSound();
+}
+
+void GameSceneUI::SetActionID(int value) {
+    engine::Debug::Log("[GameSceneUI] action " + std::to_string(value));
+}
+
+// ---------------------------------------------------------------- back to the start scene
+
+void GameSceneUI::BackToStartScene() {
+    // TODO(ads): MobileAdsManager::HideBannerAds.
+    if (Player* p = CurrentPlayer()) {
+        engine::AnimalController* animal = p->mAnimal.get();
+        const bool deadInWater = p->animalType == AnimalType::Aquatic && animal &&
+                                 animal->ActiveStateID() == engine::StateId::Death;
+        if (deadInWater) {
+            SaveStore::isHomePostion = true;
+        } else {
+            SaveStore::SaveVector3AsString(
+                "SceneSavePostion" + std::to_string(SaveStore::SelectedSceneID),
+                p->transform()->position());
+        }
+    }
+    Design(screens::IsShown(GameOverPanel) ? "GameScene:DeathBackToStartScene"
+                                           : "GameScene:BackToStartScene");
+    SaveStore::_sceneToLoad = std::string("StartScene");
+    SaveStore::IsShowStartMainPanel = true;
+    engine::SceneManager::LoadScene("LoadScreen");
+}
+
+}  // namespace game

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+#include "platform/analytics.h"
+#include "platform/game_object.h"
+#include "platform/object.h"
+
+// The calls every menu and HUD screen makes into the game's services, each skipped while its
+// service does not exist.
+namespace game::screens {
+
+// A design event without a value.
+void Design(const std::string& eventName);
+// A resource event of coins ("Gold") or gems ("Gems").
+void Resource(engine::FlowType flow, const std::string& currency, int amount,
+              const std::string& itemType, const std::string& itemId);
+void ButtonSound();
+// An interface sound by name ("PanelShow", "PanelHide", ...).
+void UISound(const std::string& clipName);
+
+// Shows or hides the object when the reference is set.
+inline void Show(const engine::Ref<engine::GameObject>& go, bool shown) {
+    if (engine::GameObject* g = go.get()) g->SetActive(shown);
+}
+inline bool IsShown(const engine::Ref<engine::GameObject>& go) {
+    engine::GameObject* g = go.get();
+    return g && g->activeInHierarchy();
+}
+
+}  // namespace game::screens
