@@ -35,6 +35,7 @@
 #include "platform/time.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "screens/game_scene_ui.h"
 
 namespace game {
 using engine::FloatText;
@@ -341,7 +342,7 @@ void AnimalStats::HideHealthBar() {
 
 void AnimalStats::RevivePlayer() {
     // TODO(progression): AchievementSystem::OnRevive when the achievement service exists.
-    // TODO(screens): GameSceneUI::ShowRevivePanel when the HUD exists.
+    if (GameSceneUI* hud = GameSceneUI::Instance.get()) hud->ShowRevivePanel();
 }
 
 // ---------------------------------------------------------------- visibility
@@ -412,8 +413,8 @@ void AnimalStats::OnHealthChange() {
     }
     OldValue = health->Value;
     ShowHealth(health->Value, health->MaxValue, true);
-    // TODO(screens): GameSceneUI::UpdateData("Health", value, max) for the player when the HUD
-    // exists.
+    if (GameSceneUI* hud = GameSceneUI::Instance.get(); hud && isPlayer)
+        hud->UpdateData("Health", health->Value, health->MaxValue);
 }
 
 // ---------------------------------------------------------------- packs
@@ -461,8 +462,7 @@ std::vector<std::shared_ptr<PackMember>> AnimalStats::GetPackMembers() {
 // ---------------------------------------------------------------- event hooks
 
 void AnimalStats::SetSwimAttackActive(bool value) {
-    (void)value;
-    // TODO(screens): GameSceneUI::SetSwimAttackBtn(value) when the HUD exists.
+    if (GameSceneUI* hud = GameSceneUI::Instance.get()) hud->SetSwimAttackBtn(value);
 }
 
 void AnimalStats::QusetTrigger() {

@@ -14,6 +14,7 @@
 #include "platform/resources.h"
 #include "platform/scene_manager.h"
 #include "platform/value_assets.h"
+#include "screens/character_select.h"
 
 namespace game {
 
@@ -100,11 +101,23 @@ void LoadPlayer::ReloadPlayer() {
 }
 
 void LoadPlayer::TryApplySavedSkinToRuntimePlayer(engine::GameObject* player, int characterIndex) {
-    if (!player) return;
-    (void)characterIndex;
-    // TODO(screens): SkinManager::GetCharacterSkinData(characterIndex)->GetCurrentSkin(); apply its
-    // material overrides to Player::Instance->playerSkin through AdaptMaterials and its special
-    // effect through SkinAttachment and ConfigureEffectShape.
+    SkinManager* skins = SkinManager::Instance.get();
+    const CharacterSkinData* data = skins ? skins->GetCharacterSkinData(characterIndex) : nullptr;
+    const SkinInfo* skin = data ? data->GetCurrentSkin() : nullptr;
+    if (!player || !skin) return;
+    Player* p = player->GetComponent<Player>();
+    engine::SkinnedMeshRenderer* body = p ? p->playerSkin.get() : nullptr;
+    if (body) ApplySkinMaterials(*body, *skin);
+    if (!skin->hasSpecialEffect) return;
+    auto* attachment = player->GetComponent<SkinAttachment>();
+    if (!attachment) attachment = player->AddComponent<SkinAttachment>();
+    if (engine::GameObject* old = attachment->currentEffect.get()) engine::Destroy(old);
+    attachment->currentEffect = nullptr;
+    engine::GameObject* effectTemplate = skin->specialEffect.get();
+    if (!effectTemplate) return;
+    engine::GameObject* effect = engine::Instantiate(effectTemplate, player->transform());
+    attachment->currentEffect = effect;
+    ConfigureEffectShape(effect, body);
 }
 
 void LoadPlayer::SetControllerUI(AnimalType animalType) {

@@ -17,6 +17,7 @@
 #include "platform/prefs.h"
 #include "platform/renderer.h"
 #include "platform/rigidbody.h"
+#include "screens/game_scene_ui.h"
 
 namespace game {
 namespace {
@@ -129,8 +130,13 @@ void Player::SetSpeed(const std::string& speedstr) {
 }
 
 void Player::UpdateMainUI() {
-    // TODO(screens): GameSceneUI::UpdateData for "Level", "LevelExp" and "Health", then
-    // GameSceneUI::UpdateScripts("UISkillList").
+    if (GameSceneUI* hud = GameSceneUI::Instance.get()) {
+        hud->UpdateData("Level", static_cast<float>(CurrentLevel), static_cast<float>(MaxLevel));
+        hud->UpdateData("LevelExp", SaveStore::PlayerCurrentExp(),
+                        static_cast<float>(SaveStore::PlayerLevelExp(CurrentLevel)));
+        hud->UpdateData("Health", Health(), static_cast<float>(SaveStore::MaxHealth()));
+        hud->UpdateScripts("UISkillList");
+    }
     if (PlayerSurvivalSystem* s = survivalSystem.get()) s->UpdateAllUI();
 }
 
@@ -155,7 +161,8 @@ void Player::AddLevelExp(float value) {
                                  "Level_" + std::to_string(CurrentLevel), "", 0);
     }
     SaveStore::SetPlayerCurrentExp(CurrentExp);
-    // TODO(screens): GameSceneUI::UpdateData("LevelExp", CurrentExp, SaveStore::MaxExp()).
+    if (GameSceneUI* hud = GameSceneUI::Instance.get())
+        hud->UpdateData("LevelExp", CurrentExp, SaveStore::MaxExp());
 }
 
 void Player::AddLevel() {
@@ -175,12 +182,12 @@ void Player::AddLevel() {
 void Player::AddSkillExp(float value) {
     skillExperience += value;
     engine::Prefs::SetFloat("PlayerSkillExp", skillExperience);
-    // TODO(screens): GameSceneUI::UpdateScripts("UISkillList").
+    if (GameSceneUI* hud = GameSceneUI::Instance.get()) hud->UpdateScripts("UISkillList");
 }
 
 void Player::AddMana(float value) {
     CurrentMana = std::min(CurrentMana + value, 100.0f);
-    // TODO(screens): GameSceneUI::UpdateData("Mana", CurrentMana, 100).
+    if (GameSceneUI* hud = GameSceneUI::Instance.get()) hud->UpdateData("Mana", CurrentMana, 100);
 }
 
 // ---------------------------------------------------------------- death and revive
@@ -334,8 +341,7 @@ void Player::SetFlyTrail(bool value) {
 }
 
 void Player::SetJellyFish(bool value) {
-    (void)value;
-    // TODO(screens): GameSceneUI::SetFishEffect(value) when the HUD exists.
+    if (GameSceneUI* hud = GameSceneUI::Instance.get()) hud->SetFishEffect(value);
 }
 
 void Player::Frozen(bool value) {

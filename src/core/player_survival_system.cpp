@@ -6,6 +6,7 @@
 #include "platform/animal/modes.h"
 #include "platform/animal/stats.h"
 #include "platform/time.h"
+#include "screens/game_scene_ui.h"
 
 namespace game {
 
@@ -95,7 +96,7 @@ void PlayerSurvivalSystem::Drink(float amount) {
 // ---------------------------------------------------------------- need changes
 
 void PlayerSurvivalSystem::OnHungerChangedNormalized(float share) {
-    // TODO(screens): GameSceneUI::UpdateData("Hunger", value, max).
+    PushToHud("Hunger", hungerStat());
     bool warning = share < hungerWarningThreshold && share > 0.0f;
     if (warning != isHungerWarning_) {
         isHungerWarning_ = warning;
@@ -105,7 +106,7 @@ void PlayerSurvivalSystem::OnHungerChangedNormalized(float share) {
 }
 
 void PlayerSurvivalSystem::OnThirstChangedNormalized(float share) {
-    // TODO(screens): GameSceneUI::UpdateData("Thirst", value, max).
+    PushToHud("Thirst", thirstStat());
     bool warning = share < thirstWarningThreshold && share > 0.0f;
     if (warning != isThirstWarning_) {
         isThirstWarning_ = warning;
@@ -115,7 +116,7 @@ void PlayerSurvivalSystem::OnThirstChangedNormalized(float share) {
 }
 
 void PlayerSurvivalSystem::OnAirChangedNormalized(float share) {
-    // TODO(screens): GameSceneUI::UpdateData("Air", value, max).
+    PushToHud("Air", airStat());
     isAirEmpty_ = share <= 0.0f;
 }
 
@@ -221,9 +222,17 @@ void PlayerSurvivalSystem::RefreshBaseValues() {
     if (isThirstWarning_) ApplyThirstPenalty(true);
 }
 
+void PlayerSurvivalSystem::PushToHud(std::string_view name, const engine::Stat* stat) {
+    GameSceneUI* hud = GameSceneUI::Instance.get();
+    if (hud && stat) hud->UpdateData(name, stat->Value, stat->MaxValue);
+}
+
 void PlayerSurvivalSystem::UpdateAllUI() {
-    // TODO(screens): GameSceneUI::UpdateData for "Hunger", "Thirst" and "Air" (each stat that
-    // exists and is active) when the HUD exists.
+    const std::pair<const char*, engine::Stat*> needs[] = {
+        {"Hunger", hungerStat()}, {"Thirst", thirstStat()}, {"Air", airStat()}};
+    for (const auto& [name, stat] : needs) {
+        if (stat && stat->Active) PushToHud(name, stat);
+    }
 }
 
 void PlayerSurvivalSystem::ConfigureForAnimalType(AnimalType type) {
@@ -234,8 +243,12 @@ void PlayerSurvivalSystem::ConfigureForAnimalType(AnimalType type) {
 }
 
 void PlayerSurvivalSystem::ConfigureSurvivalUI() {
-    // TODO(screens): GameSceneUI::Instance's hungerBarRoot, thirstBarRoot and airBarRoot shown
-    // through SetBarVisible exactly for the stats that exist and are active.
+    GameSceneUI* hud = GameSceneUI::Instance.get();
+    if (!hud) return;
+    auto live = [](const engine::Stat* s) { return s && s->Active; };
+    SetBarVisible(hud->hungerBarRoot.get(), live(hungerStat()));
+    SetBarVisible(hud->thirstBarRoot.get(), live(thirstStat()));
+    SetBarVisible(hud->airBarRoot.get(), live(airStat()));
 }
 
 void PlayerSurvivalSystem::SetBarVisible(engine::GameObject* barRoot, bool visible) {

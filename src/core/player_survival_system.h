@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "core/animal_types.h"
 #include "platform/event.h"
 #include "platform/game_object.h"
@@ -80,6 +82,8 @@ class PlayerSurvivalSystem : public engine::Script {
     void HandleStarvationDamage();
     void CheckIdleState();
     void SetBarVisible(engine::GameObject* barRoot, bool visible);
+    // The need's value and maximum to the HUD, when both exist.
+    static void PushToHud(std::string_view name, const engine::Stat* stat);
     engine::Stat* Resolve(const std::shared_ptr<engine::StatId>& id) const;
 
     engine::Ref<engine::Stats> stats_;

@@ -22,6 +22,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "screens/game_scene_ui.h"
 
 namespace game {
 using engine::FloatText;
@@ -452,7 +453,16 @@ void FeedbackPopups::SpawnPickEffect(SpawnManager& spawner, const std::string& n
         const Vector3 end = canvas->transform()->InverseTransformPoint(goal->position());
         move->StartMove(start, end, 1.0f, name);
     }
-    // TODO(screens): the effect then goes under GameSceneUI's CanvasMain at scale 1.
+    if (GameSceneUI* hud = GameSceneUI::Instance.get()) {
+        if (Transform* main = hud->CanvasMain.get()) {
+            if (auto* box = popup->GetComponent<engine::RectTransform>()) {
+                box->SetParentKeepWorld(main);
+            } else {
+                popup->transform()->SetParent(main, true);
+            }
+            popup->transform()->SetLocalScale(Vector3::one);
+        }
+    }
 }
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include "platform/engine.h"
 #include "platform/scene_manager.h"
 #include "platform/time.h"
+#include "screens/start_scene_ui.h"
 
 namespace game {
 
@@ -98,8 +99,11 @@ void RuntimeQualityGuard::TryAutoDown() {
         if (SpawnManager* spawner = SpawnManager::Instance.get())
             spawner->ApplyQualitySpawnLimits();
     }
-    // TODO(screens): StartSceneUI::main's qualitySlider takes the value `tier` when the start
-    // menu exists.
+    // The settings slider shows the lowered tier; it is no player's choice, so it raises nothing.
+    if (StartSceneUI* menu = StartSceneUI::main.get()) {
+        if (engine::Slider* slider = menu->qualitySlider.get())
+            slider->SetValueWithoutNotify(static_cast<float>(tier));
+    }
     Design("Quality:AutoDown", tier);
     _lowFpsAccum = 0.0f;
     _dropReadyAt = Now() + AfterDropCooldown;

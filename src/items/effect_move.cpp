@@ -5,6 +5,7 @@
 #include "platform/math.h"
 #include "platform/pool.h"
 #include "platform/time.h"
+#include "screens/game_scene_ui.h"
 
 namespace game {
 
@@ -50,8 +51,7 @@ void EffectMove::Update() {
     if (tweenTimer >= duration) {
         tweenTimer = duration;
         isMove = false;
-        // TODO(screens): GameSceneUI::UIAnimation(pickName) on GameSceneUI::Instance ("Coin"
-        // pulses the coin bar).
+        if (GameSceneUI* hud = GameSceneUI::Instance.get()) hud->UIAnimation(pickName);
         if (!EffectPool) EffectPool = engine::PoolManager::Get("EffectPool");
         if (engine::SpawnPool* pool = EffectPool.get()) {
             if (pool->IsSpawned(transform())) pool->Despawn(transform());

@@ -6,11 +6,13 @@
 
 #include <fmt/format.h>
 
+#include "core/audio_manager.h"
 #include "core/save_store.h"
 #include "items/item_manager.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "screens/start_scene_ui.h"
 
 namespace game {
 namespace {
@@ -474,10 +476,19 @@ void EnhancedInventory::GiveStarterItems() {
 
 void EnhancedInventory::ShowStarterItemsDialog() {
     Debug::Log("EnhancedInventory: 准备显示新手道具对话框");
-    // TODO(screens): with StartSceneUI::main, list the templates 1001, 1011 and 1021 (skipping
-    // missing ones), AudioManager::main->PlaySound("ItemGet"), then
-    // StartSceneUI::ShowStarterItemsDialog(list).
-    Debug::Log("EnhancedInventory: 开始菜单不存在，不显示新手道具对话框");
+    StartSceneUI* menu = StartSceneUI::main.get();
+    if (!menu) {
+        Debug::Log("EnhancedInventory: 开始菜单不存在，不显示新手道具对话框");
+        return;
+    }
+    std::vector<std::shared_ptr<const GameItem>> items;
+    if (ItemManager* database = ItemManager::Instance.get()) {
+        for (int id : {1001, 1011, 1021}) {
+            if (auto item = database->GetItemTemplate(id)) items.push_back(item);
+        }
+    }
+    if (AudioManager* audio = AudioManager::main.get()) audio->PlaySound("ItemGet");
+    menu->ShowStarterItemsDialog(items);
 }
 
 // ---------------------------------------------------------------- new marks

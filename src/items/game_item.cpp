@@ -12,6 +12,7 @@
 #include "platform/animal/stats.h"
 #include "platform/log.h"
 #include "platform/math.h"
+#include "screens/start_scene_ui.h"
 
 namespace game {
 namespace {
@@ -287,8 +288,14 @@ void GameItem::AddExpWhenPlayerIsNull(float value) {
         exp -= requirement;
     }
     SaveStore::SetPlayerCurrentExp(exp);
-    // TODO(screens): PlayerInfoUI in the scene: experienceBar fill = exp / SaveStore::MaxExp(),
-    // experienceText = SaveStore::ExperienceTextString(), levelText = the stored level.
+    if (auto* card = engine::FindObjectOfType<PlayerInfoUI>()) {
+        const float max = SaveStore::MaxExp();
+        if (engine::ProgressBar* bar = card->experienceBar.get())
+            bar->SetFillAmount(max > 0.0f ? exp / max : 0.0f);
+        if (engine::Text* t = card->experienceText.get())
+            t->text = SaveStore::ExperienceTextString();
+        if (engine::Text* t = card->levelText.get()) t->text = std::to_string(level);
+    }
 }
 
 // ---------------------------------------------------------------- texts, quantities, colour

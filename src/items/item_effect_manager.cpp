@@ -19,6 +19,7 @@
 #include "platform/ui/progress_bar.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "screens/start_scene_ui.h"
 
 namespace game {
 namespace {
@@ -360,7 +361,9 @@ void ItemEffectManager::FindExpBarComponent() {
             }
         }
     }
-    // TODO(screens): PlayerInfoUI::experienceBar of the first player card found in the scene.
+    if (auto* card = engine::FindObjectOfType<PlayerInfoUI>()) {
+        if (engine::ProgressBar* pb = card->experienceBar.get()) expBarProgressBar = pb;
+    }
 }
 
 void ItemEffectManager::ClearAllEffects() {

@@ -3,10 +3,12 @@
 #include "creatures/feedback_fixture.h"
 #include "creatures/feedback_popups.h"
 #include "creatures/x_gradient.h"
+#include "creatures/x_tweener.h"
 #include "items/effect_move.h"
 #include "platform/localization.h"
 #include "platform/pool.h"
 #include "platform/resources.h"
+#include "screens/game_scene_ui.h"
 
 using game::FeedbackPopups;
 
@@ -185,17 +187,29 @@ TEST_F(PopupTest, PickEffectFliesToItsCounterThenGoesBackToThePool) {
     engine::GameObject* coins = engine::CreateUIObject("CoinPos", spawner_->UICanvas->transform());
     coins->transform()->SetLocalPosition(engine::Vector3(300, 200, 0));
     spawner_->CoinPos = coins->transform();
+    // The HUD takes the effect under its main canvas and pulses the coin bar when it arrives.
+    auto* hud = engine::GameObject::Create("HUD")->AddComponent<game::GameSceneUI>();
+    engine::Canvas* main = engine::CreateCanvas("CanvasMain");
+    hud->CanvasMain = main->transform();
+    auto* pulse =
+        engine::CreateUIObject("Gold", main->transform())->AddComponent<game::XTweenScale>();
+    pulse->SetEnabled(false);
+    hud->GoldTween = pulse;
 
     spawner_->SpawnPickEffect("Coin", engine::Vector3(0, 0, 10));
     engine::GameObject* fx = LastPopup("Pickeffect");
     ASSERT_NE(fx, nullptr);
+    EXPECT_EQ(fx->transform()->parent(), main->transform());
+    EXPECT_EQ(fx->transform()->localScale(), engine::Vector3::one);
     auto* move = fx->GetComponent<game::EffectMove>();
     EXPECT_TRUE(move->isMove);
     EXPECT_EQ(move->endPosition, engine::Vector3(300, 200, 0));
     EXPECT_FLOAT_EQ(move->duration, 1.0f);
     EXPECT_EQ(move->pickName, "Coin");
+    EXPECT_FALSE(pulse->enabled());
     Run(1.2);
     EXPECT_FALSE(fx->activeSelf()) << "despawned once it arrived";
+    EXPECT_TRUE(pulse->enabled());
 }
 
 TEST_F(PopupTest, ReusedPopupReplaysAndLeavesAgain) {

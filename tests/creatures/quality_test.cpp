@@ -15,6 +15,7 @@
 #include "platform/prefs.h"
 #include "platform/scene_manager.h"
 #include "platform/time.h"
+#include "screens/start_scene_ui.h"
 
 using engine::QualitySettings;
 using game::QualitySet;
@@ -205,6 +206,12 @@ TEST_F(RuntimeQualityGuardTest, SettlesThenReportsBuckets) {
 
 TEST_F(RuntimeQualityGuardTest, UnbrokenLowFramesDropOneTierAtATime) {
     QualitySet* set = MakeSet();
+    // The start menu's quality slider shows each drop, as no player's choice.
+    auto* menu = engine::GameObject::Create("Menu")->AddComponent<game::StartSceneUI>();
+    menu->qualitySlider = engine::GameObject::Create("Quality")->AddComponent<engine::Slider>();
+    menu->qualitySlider->SetMaxValue(2);
+    int moved = 0;
+    menu->qualitySlider->onValueChanged.AddListener([&](float) { ++moved; });
     Frames(1);
     At(60, 8.0);
     // 4.9 s at 19 fps and one frame at 21: no drop, the run starts over.
@@ -230,6 +237,8 @@ TEST_F(RuntimeQualityGuardTest, UnbrokenLowFramesDropOneTierAtATime) {
     EXPECT_FALSE(set->BloomSet->enabled());
     EXPECT_EQ(engine::Application::targetFrameRate(), 30);
     EXPECT_EQ(DesignValues("Quality:AutoDown"), std::vector<float>{1.0f});
+    EXPECT_EQ(menu->qualitySlider->value(), 1.0f);
+    EXPECT_EQ(moved, 0);
 
     // Low frames go on: tier 0 on the first low frame 8 s after the drop, then nothing more.
     const float secondDrop = lowUntilTier(0);

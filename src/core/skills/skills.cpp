@@ -11,6 +11,7 @@
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/time.h"
+#include "screens/game_scene_ui.h"
 
 namespace game {
 namespace {
@@ -200,7 +201,7 @@ bool PlayerSkills::Upgrade(int skillIndex) {
     if (AnalyticsManager* a = AnalyticsManager::Instance.get()) {
         a->TrackEventDesign("skill:upgradeSkill:" + skillName, newLevel);
     }
-    // TODO(screens): GameSceneUI::UpdateScripts("UISkillList") when the HUD exists.
+    if (GameSceneUI* hud = GameSceneUI::Instance.get()) hud->UpdateScripts("UISkillList");
     return true;
 }
 
