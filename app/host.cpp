@@ -23,8 +23,6 @@
 #include "core/save_store.h"
 #include "full_screen_ad.h"
 #include "host_clock.h"
-#include "items/items_report.h"
-#include "packs/packs_report.h"
 #include "platform/animal/animal_controller.h"
 #include "platform/animal/stats.h"
 #include "platform/application.h"
@@ -36,6 +34,8 @@
 #include "platform/prefs_store.h"
 #include "platform/scene_manager.h"
 #include "platform/time.h"
+#include "report_items.h"
+#include "report_packs.h"
 #include "report_skills.h"
 #include "scheduler.h"
 
@@ -272,6 +272,7 @@ Visit LaunchVisit(const Options& o) {
 
 struct RunState {
     Scheduler scheduler;
+    ItemsReport items;
     SkillsReport skills;
     std::optional<Autopilot> autopilot;
 };
@@ -292,9 +293,9 @@ nlohmann::json Summary(const engine::Engine& e, const Options& o, const RunState
     j["kills"] = KillsReport();
     j["alive"] = LivingReport();
     j["graphicsTier"] = game::SaveStore::GameQuality();
-    j["items"] = game::ItemsReport();
+    j["items"] = run.items.Summary();
     j["skills"] = run.skills.Summary();
-    j["packs"] = game::PacksReport();
+    j["packs"] = PacksReport();
     j["host"] = {{"visits", run.scheduler.VisitsJson()}, {"input", run.autopilot->InputJson()}};
     return j;
 }

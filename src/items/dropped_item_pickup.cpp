@@ -303,7 +303,6 @@ bool DroppedItemPickup::TryPickup(engine::GameObject* picker) {
     }
 
     isPickedUp = true;
-    PickedUpCount.get() += 1;
     ItemDropSystem::OnItemPickedUp.Raise(itemData, transform()->position());
     if (pickupEffectPrefab) ShowPickupEffect();
     StartRoutine(PickupEffect());

@@ -86,8 +86,6 @@ class DroppedItemPickup : public engine::Script {
     // Every pickup that has started running and is not yet destroyed, oldest first (the
     // autopilot walks to them).
     static const std::vector<engine::Ref<DroppedItemPickup>>& Live();
-    // Pickups that went into the inventory this run (for the host's report).
-    static inline engine::PerRun<int> PickedUpCount{0};
 
     // Called by whoever made the object, before it starts running.
     void Initialize(const std::shared_ptr<GameItem>& item, int itemQuantity,

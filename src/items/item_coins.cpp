@@ -38,7 +38,7 @@ void ItemCoins::OnInteract() {
         SaveStore::GetItemEffectMultiplier(ItemEffectType::BoostCoinMultiplier);
     const int coins = engine::Mathf::RoundToInt(multiplier * static_cast<float>(coinNum));
     SaveStore::AddGameCoins(coins);
-    CoinsCollected.get() += coins;
+    OnCoinsPaid.Raise(coins);
 }
 
 }  // namespace game

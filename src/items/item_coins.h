@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "platform/event.h"
 #include "platform/game_object.h"
 #include "platform/object.h"
-#include "platform/per_run.h"
 
 namespace game {
 
@@ -21,8 +21,8 @@ class ItemCoins : public engine::Script {
 
     // Active coin objects, oldest first (the autopilot walks to them).
     static const std::vector<engine::Ref<ItemCoins>>& Live();
-    // Coins paid by coin objects this run (for the host's report).
-    static inline engine::PerRun<int> CoinsCollected{0};
+    // Coins a coin object paid (for the host's report).
+    static inline engine::StaticEvent<int> OnCoinsPaid;
 };
 
 }  // namespace game

@@ -124,7 +124,6 @@ bool ItemCraftingSystem::CraftItem(int recipeId) {
             Debug::Log(fmt::format("成功合成道具: {0} x{1}", made->itemName, stored));
             if (AudioManager* audio = AudioManager::main.get()) audio->PlaySound("CraftItem");
             ShowCraftingEffect(made);
-            ++craftsDone;
             OnItemCrafted.Raise(made);
             return true;
         }

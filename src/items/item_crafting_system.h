@@ -27,9 +27,6 @@ class ItemCraftingSystem : public engine::Script {
     static inline engine::StaticEvent<const std::shared_ptr<GameItem>&> OnItemCrafted;
     static inline engine::StaticEvent<> OnRecipesChanged;
 
-    // Successful crafts this run (for the host's report).
-    int craftsDone = 0;
-
     void Awake() override;
 
     void InitializeCraftingRecipes();

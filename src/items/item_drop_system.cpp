@@ -143,11 +143,13 @@ void ItemDropSystem::ProcessDrop(const std::string& dropTableName,
         return;
     }
     const float luck = CalculateLuckModifier();
-    ++counts.rolls;
-    if (engine::Random::Range(0.0f, 1.0f) > luck * table->dropChance) return;
+    if (engine::Random::Range(0.0f, 1.0f) > luck * table->dropChance) {
+        OnDropRolled.Raise(*table, nullptr);
+        return;
+    }
     std::shared_ptr<GameItem> item = RollDropTable(table.get(), luck);
+    OnDropRolled.Raise(*table, item);
     if (!item) return;
-    ++counts.drops;
     Debug::Log("掉落物: " + item->itemName);
     CreateDroppedItem(item, dropPosition);
 }
@@ -227,7 +229,6 @@ void ItemDropSystem::Create3DDroppedItem(const std::shared_ptr<GameItem>& item,
     DroppedItemPickup* pickup = instance->GetComponent<DroppedItemPickup>();
     if (!pickup) pickup = instance->AddComponent<DroppedItemPickup>();
     pickup->Initialize(item, item->quantity, position);
-    ++counts.worldPickups;
     OnItemDropped.Raise(item, position);
     Debug::Log(fmt::format("创建3D掉落物: {0} x{1} at {2}", item->itemName, item->quantity,
                            PositionText(position)));
@@ -247,7 +248,6 @@ void ItemDropSystem::AddItemDirectlyToInventory(const std::shared_ptr<GameItem>&
         }
         return;
     }
-    counts.unitsToInventory += added;
     // What the inventory did not take lies in the world when it can, as its own copy.
     std::shared_ptr<GameItem> rest;
     if (added < offered) {
@@ -301,7 +301,6 @@ void ItemDropSystem::Grant(const std::shared_ptr<GameItem>& item, int quantity,
                                       item->itemName, quantity));
         return;
     }
-    counts.unitsToInventory += added;
     if (added < quantity) {
         Debug::LogWarning(fmt::format("ItemDropSystem: 背包空间不足，{0}只发放了 {1}/{2}: {3}",
                                       what, added, quantity, item->itemName));

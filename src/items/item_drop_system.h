@@ -39,14 +39,10 @@ class ItemDropSystem : public engine::Script {
     static inline engine::StaticEvent<const std::shared_ptr<GameItem>&, const engine::Vector3&>
         OnItemPickedUp;
 
-    // What this run's drops came to (for the host's report).
-    struct DropCounts {
-        int rolls = 0;             // chance tests made on a table
-        int drops = 0;             // rolls that produced an item
-        int unitsToInventory = 0;  // units stored in the inventory by drops and grants
-        int worldPickups = 0;      // world pickups created
-    };
-    DropCounts counts;
+    // A chance test made on a drop table, with the item it produced (null: none). Raised for
+    // the host's report, which counts what no other event carries.
+    static inline engine::StaticEvent<const DropTable&, const std::shared_ptr<GameItem>&>
+        OnDropRolled;
 
     void Awake() override;
 

@@ -396,16 +396,18 @@ TEST_F(SaveStoreTest, DerivedStatsFollowLevelsBaseAndBoosts) {
     Prefs::SetInt("AttLevel0", 5);
     Prefs::SetInt("AttLevel2", 4);
     Prefs::SetInt("AttLevel3", 3);
-    EXPECT_EQ(SaveStore::MaxHealth(), 3 * 5 + 15 * 10 + 200);
-    EXPECT_EQ(SaveStore::MaxAttack(), 20.5f + 4 + 10 + 2);
+    // Health 3 a health level and 15 a player level over the base; attack 1 an attack level and
+    // 1 a player level over the base, and 2.
+    EXPECT_EQ(SaveStore::MaxHealth(), 365);
+    EXPECT_EQ(SaveStore::MaxAttack(), 36.5f);
     EXPECT_FLOAT_EQ(SaveStore::MaxSpeed(), 1.06f);
 
     SaveStore::SetItemEffect(T::BoostAttack, 100);
     SaveStore::SetItemEffect(T::BoostSpeed, 100);
-    EXPECT_EQ(SaveStore::MaxAttack(), 1.5f * 36.5f);
+    EXPECT_EQ(SaveStore::MaxAttack(), 54.75f);
     EXPECT_FLOAT_EQ(SaveStore::MaxSpeed(), 1.5f * 1.06f);
     EXPECT_FLOAT_EQ(SaveStore::SpeedModifier(), 1.06f);
-    EXPECT_EQ(SaveStore::MaxHealth(), 365);  // no health boost
+    EXPECT_EQ(SaveStore::MaxHealth(), 365) << "no health boost";
 }
 
 TEST_F(SaveStoreTest, SecondStoreDestroysItsOwnObject) {

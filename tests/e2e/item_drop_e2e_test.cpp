@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "content/content.h"
 #include "content/scenes.h"
@@ -66,7 +67,6 @@ TEST_F(ItemDropE2E, AKillDropsAWorldItemThatThePlayerPicksUp) {
         Frames(1);
     }
     ASSERT_TRUE(stats->IsDead);
-    EXPECT_EQ(drops->counts.worldPickups, 1);
     Frames(1);  // it starts running
     ASSERT_EQ(DroppedItemPickup::Live().size(), 1u) << "the drop lies in the world";
     DroppedItemPickup* pickup = DroppedItemPickup::Live().front().get();
@@ -81,9 +81,8 @@ TEST_F(ItemDropE2E, AKillDropsAWorldItemThatThePlayerPicksUp) {
     animal->Teleport(pickup->startPosition);
     Run(1.0);
     EXPECT_EQ(inventory->GetItemCount(kFeather), 2);
-    EXPECT_EQ(DroppedItemPickup::PickedUpCount.get(), 1);
     EXPECT_FALSE(obj) << "gone from the world";
-    EXPECT_EQ(drops->counts.worldPickups, 1);
+    EXPECT_TRUE(DroppedItemPickup::Live().empty());
 }
 
 TEST_F(ItemDropE2E, WalkingOverACoinPaysIt) {
@@ -93,10 +92,12 @@ TEST_F(ItemDropE2E, WalkingOverACoinPaysIt) {
     ASSERT_GE(ItemCoins::Live().size(), 2u);
     ItemCoins* coin = ItemCoins::Live().front().get();
     const int coins = SaveStore::GetGameCoins();
+    std::vector<int> paid;
+    auto sub = ItemCoins::OnCoinsPaid.Subscribe([&](int n) { paid.push_back(n); });
     player->mAnimal->Teleport(coin->transform()->position());
     Frames(5);
     EXPECT_EQ(SaveStore::GetGameCoins(), coins + coin->coinNum);
-    EXPECT_EQ(ItemCoins::CoinsCollected.get(), coin->coinNum);
+    EXPECT_EQ(paid, std::vector<int>{coin->coinNum});
     Frames(30);
     EXPECT_EQ(SaveStore::GetGameCoins(), coins + coin->coinNum) << "once per touch";
 }

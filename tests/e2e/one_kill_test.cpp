@@ -52,6 +52,7 @@ TEST_F(OneKill, HungryPlayerKillsADeerAndTheSpeciesIsToppedUpOnceItIsFarBehind) 
     ASSERT_NE(deer, nullptr);
     auto* stats = deer->GetComponent<game::AnimalStats>();
     stats->mAnimal->LockMovement(true);
+    stats->AnimalLevel = game::AnimalLevel::Elite;  // its rank sets the food it gives
     std::shared_ptr<game::EnemyState> state = spawner->FindState("Deer");
     const int countedBefore = state->CurrentNumber;
 
@@ -67,16 +68,12 @@ TEST_F(OneKill, HungryPlayerKillsADeerAndTheSpeciesIsToppedUpOnceItIsFarBehind) 
     }
     ASSERT_TRUE(stats->IsDead) << "the bites never killed it";
 
-    // 80 experience x 1.5; 8 coins x 1.5 = 12; food: 30 % of 50 health, more for higher ranks.
+    // 80 experience x 1.5; 8 coins x 1.5 = 12; food: 30 % of 50 health, x 1.5 for an elite.
     EXPECT_FLOAT_EQ(player->CurrentExp - exp, 120.0f);
     EXPECT_FLOAT_EQ(SaveStore::PlayerCurrentExp(), player->CurrentExp);
     EXPECT_EQ(SaveStore::GetGameCoins(), coins + 12);
-    const float food = stats->CalculatePreyHungerRecovery();
-    const float rankFactor = stats->AnimalLevel == game::AnimalLevel::Boss    ? 2.5f
-                             : stats->AnimalLevel == game::AnimalLevel::Elite ? 1.5f
-                                                                              : 1.0f;
-    EXPECT_FLOAT_EQ(food, 15.0f * rankFactor);
-    EXPECT_NEAR(hunger->Value - hungerBefore, food, 0.01f);
+    EXPECT_FLOAT_EQ(stats->CalculatePreyHungerRecovery(), 22.5f);
+    EXPECT_NEAR(hunger->Value - hungerBefore, 22.5f, 0.01f);
     EXPECT_EQ(SaveStore::KillEnemy(), kills + 1);
     EXPECT_EQ(engine::Prefs::GetInt("Game_Kill_All", 0), kills + 1);
     EXPECT_EQ(engine::Prefs::GetInt("Game_Kill_Deer", 0), 1);

@@ -20,37 +20,6 @@ using Q = ItemQuality;
 using T = ItemType;
 using D = DietType;
 
-TEST(GameItemTest, ParameterlessDefaults) {
-    const GameItem item;
-    EXPECT_EQ(item.id, 0);
-    EXPECT_EQ(item.itemName, "Unknown Item");
-    EXPECT_EQ(item.description, "No description available.");
-    EXPECT_EQ(item.itemType, T::None);
-    EXPECT_EQ(item.quality, Q::Common);
-    EXPECT_EQ(item.icon, nullptr);
-    EXPECT_EQ(item.quantity, 0);
-    EXPECT_EQ(item.maxStack, 99);
-    EXPECT_TRUE(item.isStackable);
-    EXPECT_TRUE(item.isUsable);
-    EXPECT_TRUE(item.isConsumable);
-    EXPECT_EQ(item.cooldown, 0.0f);
-    EXPECT_EQ(item.effectType, E::None);
-    EXPECT_EQ(item.effectValue, 0.0f);
-    EXPECT_EQ(item.duration, 0.0f);
-    EXPECT_EQ(item.buyPrice, 0);
-    EXPECT_EQ(item.sellPrice, 0);
-    EXPECT_EQ(item.gemPrice, 0);
-    EXPECT_TRUE(item.canDrop);
-    EXPECT_TRUE(item.canBuy);
-    EXPECT_FALSE(item.canCraft);
-    EXPECT_EQ(item.dropRate, 0.1f);
-    EXPECT_FALSE(item.droppedItemPrefab);
-    EXPECT_FALSE(item.use3DDroppedItem);
-    EXPECT_EQ(item.allowedDiets, D::All);
-    EXPECT_EQ(item.useSound, nullptr);
-    EXPECT_EQ(item.pickupSound, nullptr);
-}
-
 // The four-argument constructor: per-type defaults times the quality factor, computed in single
 // precision, prices rounded to the nearest with halves to even; the duration is never scaled.
 TEST(GameItemTest, PerTypeDefaultsScaledByQuality) {
@@ -226,6 +195,31 @@ class GameItemUseTest : public testing_support::EngineTest {
         return item;
     }
 };
+
+// A record made with no arguments, as the game treats it: any animal may use it, a use spends a
+// unit and does nothing else, one stack holds 99, and it is worth nothing.
+TEST_F(GameItemUseTest, ADefaultItemIsSpentWithoutEffectStacksTo99AndIsWorthNothing) {
+    GameItem item;
+    EXPECT_EQ(item.itemName, "Unknown Item");
+    EXPECT_EQ(item.description, "No description available.");
+    EXPECT_FALSE(item.Use()) << "none held";
+    EXPECT_EQ(item.AddQuantity(150), 99);
+    EXPECT_EQ(item.AddQuantity(1), 0) << "the stack is full";
+
+    const int coins = SaveStore::GetGameCoins();
+    const float exp = SaveStore::PlayerCurrentExp();
+    for (D diet : {D::Carnivore, D::Herbivore, D::Omnivore, D::FilterFeeder, D::Nectar})
+        EXPECT_TRUE(GameItem::DietAllows(item.allowedDiets, diet));
+    EXPECT_TRUE(item.Use());
+    EXPECT_EQ(item.quantity, 98);
+    EXPECT_EQ(SaveStore::GetGameCoins(), coins);
+    EXPECT_EQ(SaveStore::PlayerCurrentExp(), exp);
+    for (E boost : {E::BoostExpMultiplier, E::BoostCoinMultiplier, E::BoostSpeed, E::BoostAttack})
+        EXPECT_FALSE(SaveStore::IsItemEffectActive(boost));
+    EXPECT_EQ(item.sellPrice, 0);
+    EXPECT_EQ(item.buyPrice, 0);
+    EXPECT_EQ(item.gemPrice, 0);
+}
 
 TEST_F(GameItemUseTest, RefusedUsesChangeNothing) {
     const int coins = SaveStore::GetGameCoins();

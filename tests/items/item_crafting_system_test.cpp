@@ -120,7 +120,6 @@ TEST_F(ItemCraftingTest, ACraftTakesTheInputsAndAnnouncesTheResult) {
     EXPECT_EQ(inv_->GetItemCount(1002), 1);
     EXPECT_EQ(SaveStore::GetGameCoins(), 70);
     EXPECT_EQ(crafted_, (std::vector<int>{1002}));
-    EXPECT_EQ(crafting_->craftsDone, 1);
     EXPECT_EQ(CountSound("CraftItem"), 1);
     EXPECT_EQ(CountSound("CraftSuccess"), 1);
     EXPECT_EQ(Popups("CraftSuccess").size(), 1u);

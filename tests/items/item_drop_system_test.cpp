@@ -1,6 +1,7 @@
 // Drop tables, luck, weighted rolls and delivery to the inventory or the world.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,7 +9,6 @@
 #include "drops_fixture.h"
 #include "items/dropped_item_pickup.h"
 #include "items/item_drop_system.h"
-#include "items/items_report.h"
 #include "platform/random.h"
 
 namespace game {
@@ -27,6 +27,15 @@ class ItemDropSystemTest : public items_testing::DropsTest {
                 dropped_.push_back({item->id, item->quantity});
                 droppedAt_.push_back(pos);
             });
+        rollSub_ = ItemDropSystem::OnDropRolled.Subscribe(
+            [this](const DropTable& table, const std::shared_ptr<GameItem>& item) {
+                rolls_.push_back({table.tableName, item ? item->id : 0});
+            });
+    }
+    // Rolls that produced an item.
+    int RollsThatDropped() const {
+        return static_cast<int>(
+            std::count_if(rolls_.begin(), rolls_.end(), [](const Roll& r) { return r.item != 0; }));
     }
     ItemDropSystem* Drops() {
         return engine::GameObject::Create("ItemDropSystem")->AddComponent<ItemDropSystem>();
@@ -49,7 +58,12 @@ class ItemDropSystemTest : public items_testing::DropsTest {
     };
     std::vector<Drop> dropped_;
     std::vector<Vector3> droppedAt_;
-    engine::Subscription dropSub_;
+    struct Roll {
+        std::string table;
+        int item;  // 0: nothing
+    };
+    std::vector<Roll> rolls_;
+    engine::Subscription dropSub_, rollSub_;
 };
 
 TEST_F(ItemDropSystemTest, BuiltInTablesValidateAgainstTheDatabase) {
@@ -97,18 +111,19 @@ TEST_F(ItemDropSystemTest, LuckGrowsWithTheLevelAndScalesTheChance) {
     };
     for (const Case& c : cases) {
         if (c.level > 0) PlayerAtLevel(c.level);
-        const int before = drops->counts.drops;
+        const int before = RollsThatDropped();
         engine::Random::Source().Script({c.draw, 0.0f, 0.0f});
         drops->ProcessDrop(c.table, Vector3(1, 0, 2));
         engine::Random::Source().ClearScript();
-        EXPECT_EQ(drops->counts.drops - before, c.drops ? 1 : 0)
+        EXPECT_EQ(RollsThatDropped() - before, c.drops ? 1 : 0)
             << c.table << " at level " << c.level << " with " << c.draw;
     }
     PlayerAtLevel(1);
     EXPECT_FLOAT_EQ(drops->CalculateLuckModifier(), 1.51f);
     PlayerAtLevel(50);
     EXPECT_FLOAT_EQ(drops->CalculateLuckModifier(), 2.0f);
-    EXPECT_EQ(drops->counts.rolls, 10);
+    EXPECT_EQ(rolls_.size(), 10u);
+    EXPECT_EQ(rolls_[6].table, "EliteEnemy");
 
     EXPECT_EQ(ItemDropSystem::GetDropTableName(AnimalLevel::Normal), "NormalEnemy");
     EXPECT_EQ(ItemDropSystem::GetDropTableName(AnimalLevel::Elite), "EliteEnemy");
@@ -168,7 +183,8 @@ TEST_F(ItemDropSystemTest, WeightedRollGoesToTheFirstEntryReached) {
     drops->ProcessDrop("Empty", Vector3::zero);
     drops->ProcessDrop("Nowhere", Vector3::zero);
     EXPECT_TRUE(log_.Contains(LogLevel::Warning, "未找到掉落表: Nowhere"));
-    EXPECT_EQ(drops->counts.drops, 0);
+    ASSERT_EQ(rolls_.size(), 1u) << "a table that is not there is not rolled";
+    EXPECT_EQ(RollsThatDropped(), 0);
     EXPECT_TRUE(dropped_.empty());
 }
 
@@ -203,16 +219,15 @@ TEST_F(ItemDropSystemTest, BuiltInItemsGoStraightIntoTheInventory) {
     EXPECT_EQ(PopupTitles("ItemDrop"), (std::vector<std::string>{"+" + name + " x3", "+" + name}));
     EXPECT_EQ(dropped_, (std::vector<Drop>{{1021, 3}, {1021, 1}}));
     EXPECT_TRUE(Pickups().empty());
-    EXPECT_EQ(drops->counts.unitsToInventory, 4);
 
     // The whole roll, from the chance test to the bag.
     engine::Random::Source().Script({0.0f, 0.0f, 0.99f});
     drops->HandleEnemyDrop(AnimalLevel::Normal, Vector3(1, 2, 3));
     EXPECT_EQ(inv->GetItemCount(1001), 2);
     EXPECT_EQ(droppedAt_.back(), Vector3(1, 2, 3));
-    EXPECT_EQ(ItemsReport()["drops"],
-              nlohmann::json::parse(R"({"rolled":1,"dropped":1,)"
-                                    R"("addedToInventory":6,"worldPickups":0})"));
+    ASSERT_EQ(rolls_.size(), 1u);
+    EXPECT_EQ(rolls_[0].table, "NormalEnemy");
+    EXPECT_EQ(rolls_[0].item, 1001);
 }
 
 TEST_F(ItemDropSystemTest, ItemsThatAskForAWorldModelLieInTheWorld) {
@@ -248,7 +263,6 @@ TEST_F(ItemDropSystemTest, ItemsThatAskForAWorldModelLieInTheWorld) {
         EXPECT_EQ(p->quantity, 2);
         EXPECT_EQ(p->startPosition, Vector3(7, 0, 8));
     }
-    EXPECT_EQ(drops->counts.worldPickups, 2);
     EXPECT_EQ(dropped_.size(), 5u);  // every delivery announces itself once
 }
 
@@ -332,18 +346,19 @@ TEST_F(ItemDropSystemTest, GrantsAnnounceOnlyWhatFitted) {
 
 TEST_F(ItemDropSystemTest, APlayerKillRollsTheCreaturesTable) {
     EmptyInventory();
-    ItemDropSystem* drops = Drops();
+    Drops();
     AnimalStats* prey = MakeCreature("Deer", Vector3(0, 0, -20));
     AnimalStats* other = MakeCreature("Deer", Vector3(0, 0, -30));
     prey->AnimalLevel = AnimalLevel::Boss;
     Frames(1);
     prey->Damage(1000.0f);
-    EXPECT_EQ(drops->counts.rolls, 1);
-    EXPECT_EQ(drops->counts.drops, 1);  // a boss always drops
+    ASSERT_EQ(rolls_.size(), 1u);
+    EXPECT_EQ(rolls_[0].table, "Boss");
+    EXPECT_NE(rolls_[0].item, 0);  // a boss always drops
     ASSERT_EQ(droppedAt_.size(), 1u);
     EXPECT_EQ(droppedAt_[0], Vector3(0, 0, -20));
     other->Damage(1000.0f, false);  // not the player's kill: no rewards, no drop
-    EXPECT_EQ(drops->counts.rolls, 1);
+    EXPECT_EQ(rolls_.size(), 1u);
 }
 
 }  // namespace

@@ -34,130 +34,25 @@ class ItemManagerTest : public testing_support::EngineTest {
 };
 
 // The built-in list, exactly as the database must hold it, in this order.
-TEST_F(ItemManagerTest, BuiltInItems) {
-    struct Row {
-        int id;
-        const char* name;
-        T type;
-        Q quality;
-        const char* description;
-        E effect;
-        float value;
-        float duration;
-        int buy, sell, gem;
-        D diets;
-    };
-    const D meat = D::Carnivore | D::Omnivore;
-    const Row rows[] = {
-        {1001, "小型经验药水", T::ExpPotion, Q::Common, "使用后获得100点经验值", E::AddExp, 100, 0,
-         150, 50, 6, D::All},
-        {1002, "中型经验药水", T::ExpPotion, Q::Uncommon, "使用后获得250点经验值", E::AddExp, 250,
-         0, 400, 130, 15, D::All},
-        {1003, "大型经验药水", T::ExpPotion, Q::Rare, "使用后获得500点经验值", E::AddExp, 500, 0,
-         800, 260, 30, D::All},
-        {1011, "小金币袋", T::CoinBag, Q::Common, "使用后获得200金币", E::AddCoins, 200, 0, 0, 0,
-         10, D::All},
-        {1012, "中金币袋", T::CoinBag, Q::Uncommon, "使用后获得500金币", E::AddCoins, 500, 0, 0, 0,
-         20, D::All},
-        {1013, "大金币袋", T::CoinBag, Q::Rare, "使用后获得1000金币", E::AddCoins, 1000, 0, 0, 0,
-         60, D::All},
-        {1021, "治疗药水", T::HealthPotion, Q::Common, "使用后恢复50点生命值", E::AddHealth, 50, 0,
-         120, 40, 5, D::All},
-        {1031, "Raw Meat", T::Food, Q::Common,
-         "Uncooked raw meat, restores a small amount of hunger", E::AddHunger, 20, 0, 100, 30, 4,
-         meat},
-        {1032, "Cooked Meat", T::Food, Q::Uncommon,
-         "Delicious grilled steak, restores a large amount of hunger", E::AddHunger, 50, 0, 200, 60,
-         8, meat},
-        {1033, "Berry", T::Food, Q::Common,
-         "Freshly picked wild berries, restores a small amount of hunger", E::AddHunger, 15, 0, 80,
-         25, 3, D::Herbivore | D::Omnivore | D::Nectar},
-        {1041, "Water Drop", T::Drink, Q::Common,
-         "A refreshing water drop, restores a small amount of thirst", E::AddThirst, 25, 0, 80, 25,
-         3, D::All},
-        {1042, "Water Bottle", T::Drink, Q::Uncommon,
-         "A leather water canteen filled with water, restores a large amount of thirst",
-         E::AddThirst, 60, 0, 200, 60, 8, D::All},
-        {1051, "Grilled Fish", T::Food, Q::Rare,
-         "Grilled fresh fish, restores both hunger and thirst", E::AddHungerAndThirst, 40, 0, 300,
-         100, 12, meat | D::FilterFeeder},
-        {1034, "Fresh Grass", T::Food, Q::Common,
-         "A bundle of fresh green grass, restores a large amount of hunger", E::AddHunger, 45, 0,
-         100, 30, 4, D::Herbivore | D::Omnivore},
-        {1035, "Fruit Salad", T::Food, Q::Uncommon,
-         "A colorful mix of fresh fruits, restores hunger and thirst", E::AddHungerAndThirst, 35, 0,
-         180, 55, 7, D::Herbivore | D::Omnivore | D::Nectar},
-        {1036, "Plankton", T::Food, Q::Common,
-         "Glowing microscopic plankton, a filter feeder's delight", E::AddHunger, 30, 0, 100, 30, 4,
-         D::Omnivore | D::FilterFeeder},
-        {1037, "Nectar", T::Food, Q::Uncommon,
-         "Sweet golden nectar from exotic flowers, restores hunger and thirst",
-         E::AddHungerAndThirst, 20, 0, 120, 40, 5, D::Herbivore | D::Nectar},
-        {2001, "双倍经验卡", T::DoubleExpCard, Q::Rare, "5分钟内获得双倍经验",
-         E::BoostExpMultiplier, 2, 300, 600, 200, 20, D::All},
-        {2002, "金币加成卡", T::CoinBoostCard, Q::Rare, "5分钟内获得双倍金币",
-         E::BoostCoinMultiplier, 2, 300, 600, 200, 20, D::All},
-        {2003, "技能重置卡", T::SkillResetCard, Q::Uncommon, "立即重置所有技能冷却时间",
-         E::ResetSkillCooldown, 1, 0, 400, 130, 15, D::All},
-        {2004, "速度加成卡", T::SpeedBoostCard, Q::Uncommon, "3分钟内移动速度提升50%",
-         E::BoostSpeed, 1.5f, 180, 350, 110, 12, D::All},
-        {3001, "蓝色宝石", T::RareGem, Q::Rare, "美丽的蓝色宝石，具有收藏价值", E::None, 0, 0, 1500,
-         500, 50, D::All},
-        {3002, "红色宝石", T::RareGem, Q::Epic, "稀有的红色宝石，价值连城", E::None, 0, 0, 3000,
-         1000, 100, D::All},
-        {3003, "传奇徽章", T::AchievementBadge, Q::Legendary, "传说中的成就徽章", E::None, 0, 0,
-         6000, 2000, 200, D::All},
-        {4001, "铁矿石", T::CommonOre, Q::Common, "常见的铁矿石，可用于合成", E::None, 0, 0, 50, 15,
-         0, D::All},
-        {4002, "银矿石", T::RareOre, Q::Uncommon, "稀有的银矿石，合成材料", E::None, 0, 0, 200, 60,
-         8, D::All},
-        {4003, "金矿石", T::RareOre, Q::Rare, "珍贵的金矿石，高级合成材料", E::None, 0, 0, 600, 200,
-         20, D::All},
-        {4011, "魔法水晶", T::Crystal, Q::Epic, "蕴含魔法能量的水晶", E::None, 0, 0, 1500, 500, 50,
-         D::All},
-    };
+// Without item assets the database makes its own catalogue (what each item does is tested with
+// the player: ItemUseWithPlayerTest.BuiltInItemsWhenUsedStackedAndSold).
+TEST_F(ItemManagerTest, WithoutAssetsTheBuiltInCatalogueLoadsInIdGroups) {
     ItemManager* db = AddDatabase();
     ASSERT_EQ(ItemManager::Instance.get(), db);
     EXPECT_TRUE(log_.Contains(
         engine::LogLevel::Warning,
         "ItemManager: 未从 Resources/GamePropsItems 加载到任何道具资源，将使用代码创建默认道具"));
     EXPECT_TRUE(log_.Contains(engine::LogLevel::Info, "ItemManager: 已加载 28 个道具模板"));
-
-    std::vector<int> ids;
-    for (const Row& r : rows)
-        ids.push_back(r.id);
+    const std::vector<int> ids = {1001, 1002, 1003, 1011, 1012, 1013, 1021, 1031, 1032, 1033,
+                                  1041, 1042, 1051, 1034, 1035, 1036, 1037, 2001, 2002, 2003,
+                                  2004, 3001, 3002, 3003, 4001, 4002, 4003, 4011};
     EXPECT_EQ(db->GetAllItemIds(), ids);
-    ASSERT_EQ(db->itemTemplates.size(), 28u);
-    for (std::size_t i = 0; i < std::size(rows); ++i) {
-        const Row& r = rows[i];
-        SCOPED_TRACE(r.id);
-        auto t = db->GetItemTemplate(r.id);
-        ASSERT_NE(t, nullptr);
+    ASSERT_EQ(db->itemTemplates.size(), ids.size());
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        auto t = db->GetItemTemplate(ids[i]);
+        ASSERT_NE(t, nullptr) << ids[i];
         EXPECT_EQ(t.get(), db->itemTemplates[i].get());
-        EXPECT_EQ(t->itemName, r.name);
-        EXPECT_EQ(t->itemType, r.type);
-        EXPECT_EQ(t->quality, r.quality);
-        EXPECT_EQ(t->description, r.description);
-        EXPECT_EQ(t->effectType, r.effect);
-        EXPECT_EQ(t->effectValue, r.value);
-        EXPECT_EQ(t->duration, r.duration);
-        EXPECT_EQ(t->buyPrice, r.buy);
-        EXPECT_EQ(t->sellPrice, r.sell);
-        EXPECT_EQ(t->gemPrice, r.gem);
-        EXPECT_EQ(t->allowedDiets, r.diets);
-        EXPECT_EQ(t->quantity, 0);
-        const bool unique = r.type == T::RareGem || r.type == T::AchievementBadge;
-        EXPECT_EQ(t->isStackable, !unique);
-        EXPECT_EQ(t->maxStack, unique ? 1 : 99);
-        EXPECT_EQ(t->isUsable, r.effect != E::None);
-        EXPECT_EQ(t->isConsumable, r.effect != E::None);
-        EXPECT_TRUE(t->canDrop);
-        EXPECT_TRUE(t->canBuy);
-        EXPECT_FALSE(t->canCraft);
-        EXPECT_EQ(t->dropRate, 0.1f);
-        EXPECT_EQ(t->cooldown, 0.0f);
-        EXPECT_FALSE(t->use3DDroppedItem);
-        EXPECT_EQ(t->icon, nullptr);
+        EXPECT_EQ(t->quantity, 0) << "a template holds no units";
     }
 }
 

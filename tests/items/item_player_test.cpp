@@ -9,6 +9,7 @@
 #include "core/player.h"
 #include "core/player_survival_system.h"
 #include "core/save_store.h"
+#include "core/skills/skills.h"
 #include "engine_fixture.h"
 #include "items/buff_manager.h"
 #include "items/enhanced_inventory.h"
@@ -18,6 +19,7 @@
 #include "platform/engine.h"
 #include "platform/prefs.h"
 #include "platform/scene_manager.h"
+#include "platform/time.h"
 
 namespace game {
 namespace {
@@ -120,6 +122,114 @@ TEST_F(ItemUseWithPlayerTest, BoostsReachSpeedAndAttackOneFrameLater) {
     Frames(1);
     EXPECT_FLOAT_EQ(GroundSpeed(), speed);
     EXPECT_FLOAT_EQ(Attack(), attack);
+}
+
+// Every built-in item by what it does: used by the player's animal (one unit spent), stacked in
+// the bag, and what a sale pays for it.
+TEST_F(ItemUseWithPlayerTest, BuiltInItemsWhenUsedStackedAndSold) {
+    auto* bag = engine::GameObject::Create("EnhancedInventory")->AddComponent<EnhancedInventory>();
+    enum class Does {
+        Coins,
+        Health,
+        Hunger,
+        Thirst,
+        HungerAndThirst,
+        Cooldowns,
+        Boost,
+        Exp,
+        Nothing
+    };
+    struct Row {
+        int id;
+        Does does;
+        float amount;  // what it gives; for a boost, the seconds it runs
+        int stack;
+        int sells;
+    };
+    const Row rows[] = {
+        {1011, Does::Coins, 200, 99, 0},
+        {1012, Does::Coins, 500, 99, 0},
+        {1013, Does::Coins, 1000, 99, 0},
+        {1021, Does::Health, 50, 99, 40},
+        {1031, Does::Hunger, 20, 99, 30},
+        {1032, Does::Hunger, 50, 99, 60},
+        {1033, Does::Hunger, 15, 99, 25},
+        {1034, Does::Hunger, 45, 99, 30},
+        {1036, Does::Hunger, 30, 99, 30},
+        {1041, Does::Thirst, 25, 99, 25},
+        {1042, Does::Thirst, 60, 99, 60},
+        {1051, Does::HungerAndThirst, 40, 99, 100},
+        {1035, Does::HungerAndThirst, 35, 99, 55},
+        {1037, Does::HungerAndThirst, 20, 99, 40},
+        {2003, Does::Cooldowns, 0, 99, 130},
+        {2001, Does::Boost, 300, 99, 200},
+        {2002, Does::Boost, 300, 99, 200},
+        {2004, Does::Boost, 180, 99, 110},
+        {3001, Does::Nothing, 0, 1, 500},
+        {3002, Does::Nothing, 0, 1, 1000},
+        {3003, Does::Nothing, 0, 1, 2000},
+        {4001, Does::Nothing, 0, 99, 15},
+        {4002, Does::Nothing, 0, 99, 60},
+        {4003, Does::Nothing, 0, 99, 200},
+        {4011, Does::Nothing, 0, 99, 500},
+        // Last: experience levels the animal up, which scales feeding.
+        {1001, Does::Exp, 100, 99, 50},
+        {1002, Does::Exp, 250, 99, 130},
+        {1003, Does::Exp, 500, 99, 260},
+    };
+    ASSERT_EQ(std::size(rows), ItemManager::Instance->itemTemplates.size()) << "every one";
+    // All the experience the animal has gathered, across its levels.
+    auto totalExp = [&] {
+        float sum = player_->CurrentExp;
+        for (int level = 1; level < player_->CurrentLevel; ++level)
+            sum += static_cast<float>(SaveStore::PlayerLevelExp(level));
+        return sum;
+    };
+    Skill& skill = player_->mSkill->skills.front();
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.id);
+        Stat("Health")->SetValue(20.0f);
+        Stat("Hunger")->SetValue(10.0f);
+        Stat("Thirst")->SetValue(10.0f);
+        skill.cooldownEnd = engine::Time::time() + 100.0f;
+        const int coins = SaveStore::GetGameCoins();
+        const float exp = totalExp();
+        const std::shared_ptr<GameItem> item = Item(r.id);
+
+        EXPECT_EQ(item->Use(), r.does != Does::Nothing);
+        EXPECT_EQ(item->quantity, r.does != Does::Nothing ? 4 : 5);
+        EXPECT_FLOAT_EQ(totalExp() - exp, r.does == Does::Exp ? r.amount : 0);
+        EXPECT_EQ(SaveStore::GetGameCoins() - coins, r.does == Does::Coins ? r.amount : 0);
+        EXPECT_EQ(skill.CooldownRemaining() == 0.0f, r.does == Does::Cooldowns);
+        if (r.does == Does::Boost) {
+            const auto boost = BuffManager::Instance->GetBuffInfo(item->effectType);
+            ASSERT_TRUE(boost);
+            EXPECT_FLOAT_EQ(boost->duration, r.amount);
+        }
+        if (r.does != Does::Exp) {  // a level up fills the needs
+            EXPECT_FLOAT_EQ(Stat("Health")->Value, r.does == Does::Health ? 20 + r.amount : 20);
+            const bool eats = r.does == Does::Hunger || r.does == Does::HungerAndThirst;
+            EXPECT_FLOAT_EQ(Stat("Hunger")->Value, eats ? 10 + r.amount : 10);
+            const float drink = r.does == Does::Thirst            ? r.amount
+                                : r.does == Does::HungerAndThirst ? r.amount * 0.5f
+                                                                  : 0.0f;
+            EXPECT_FLOAT_EQ(Stat("Thirst")->Value, 10 + drink);
+        }
+
+        // Stacked: twice a full stack is two full stacks.
+        bag->RemoveItem(r.id, bag->GetItemCount(r.id));
+        EXPECT_EQ(bag->AddItem(r.id, 2 * r.stack), 2 * r.stack);
+        int stacks = 0;
+        for (const auto& s : bag->items) {
+            if (s->id != r.id) continue;
+            ++stacks;
+            EXPECT_EQ(s->quantity, r.stack);
+        }
+        EXPECT_EQ(stacks, 2);
+        bag->RemoveItem(r.id, 2 * r.stack);
+
+        EXPECT_EQ(item->sellPrice, r.sells);
+    }
 }
 
 // ---------------------------------------------------------------- the whole game

@@ -1,4 +1,4 @@
-// The item services of the default content, and the items part of the host's report.
+// The item services of the default content.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,7 +12,6 @@
 #include "engine_fixture.h"
 #include "items/enhanced_inventory.h"
 #include "items/item_manager.h"
-#include "items/items_report.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
 #include "platform/scene_manager.h"
@@ -56,27 +55,6 @@ TEST_F(ItemServicesTest, OnePersistentObjectFromTheStartScene) {
     EXPECT_EQ(engine::FindObjectsOfType<content::ItemServicesHolder>(true).size(), 1u);
     EXPECT_EQ(engine::Prefs::GetString("EnhancedInventory"), saved);
     EXPECT_EQ(inv->GetItemCount(4001), 3);
-}
-
-TEST_F(ItemServicesTest, Report) {
-    {
-        const nlohmann::json none = ItemsReport();
-        EXPECT_EQ(none["inventory"], nullptr);
-        EXPECT_EQ(none["boosts"], nlohmann::json::array());
-    }
-    engine::SceneManager::LoadScene("StartScene");
-    EnhancedInventory::Instance->AddItem(1041, 4);
-    SaveStore::SetItemEffect(ItemEffectType::BoostSpeed, 180);
-    SaveStore::SetItemEffect(ItemEffectType::BoostExpMultiplier, -1);  // over
-    const nlohmann::json r = ItemsReport();
-    EXPECT_EQ(r["inventory"],
-              nlohmann::json::parse(R"({"slots":20,"stacks":[{"id":1001,"quantity":2},)"
-                                    R"({"id":1011,"quantity":1},{"id":1021,"quantity":2},)"
-                                    R"({"id":1041,"quantity":4}]})"));
-    ASSERT_EQ(r["boosts"].size(), 1u);
-    EXPECT_EQ(r["boosts"][0]["effect"], "BoostSpeed");
-    EXPECT_EQ(r["boosts"][0]["end"].get<double>(),
-              static_cast<double>(engine::Prefs::GetFloat("ItemEffect_BoostSpeed")));
 }
 
 }  // namespace

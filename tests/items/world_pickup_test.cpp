@@ -174,7 +174,6 @@ TEST_F(PickupTest, ThePlayerInRangePicksItUpWholeAndItRisesAway) {
     EXPECT_TRUE(p->isPickedUp);
     EXPECT_EQ(pickedEvents_, std::vector<int>{kMeat});
     EXPECT_EQ(LastPickupNumber(), "+3");
-    EXPECT_EQ(DroppedItemPickup::PickedUpCount.get(), 1);
     EXPECT_FALSE(p->itemCollider->enabled());
     Frames(5);
     EXPECT_EQ(inventory_->GetItemCount(kMeat), 3) << "taken once";
@@ -349,6 +348,8 @@ TEST_F(PickupTest, CoinObjectsPayTheirCoinsDoubledUnderTheCoinBoost) {
         bool boost;
         int paid;
     };
+    std::vector<int> paid;
+    auto sub = ItemCoins::OnCoinsPaid.Subscribe([&](int coins) { paid.push_back(coins); });
     for (const Case& c :
          {Case{5, false, 5}, Case{5, true, 10}, Case{1, false, 1}, Case{1, true, 2}}) {
         if (c.boost) {
@@ -363,7 +364,7 @@ TEST_F(PickupTest, CoinObjectsPayTheirCoinsDoubledUnderTheCoinBoost) {
         EXPECT_EQ(SaveStore::GetGameCoins() - before, c.paid) << c.coinNum << " " << c.boost;
         EXPECT_TRUE(coins->gameObject()->activeSelf()) << "it stays";
     }
-    EXPECT_EQ(ItemCoins::CoinsCollected.get(), 18);
+    EXPECT_EQ(paid, (std::vector<int>{5, 10, 1, 2}));
 }
 
 TEST_F(PickupTest, TheFlyToEffectGlidesOnRealTimeAndGoesBackToThePool) {

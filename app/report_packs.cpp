@@ -1,10 +1,14 @@
-#include "packs/packs_report.h"
+#include "report_packs.h"
 
 #include "core/animal_stats.h"
 #include "packs/pack_data.h"
 #include "packs/pack_manager.h"
 
-namespace game {
+namespace host {
+
+using game::AnimalStats;
+using game::PackManager;
+using game::PackMember;
 
 namespace {
 
@@ -25,8 +29,8 @@ nlohmann::json PacksReport() {
         for (const auto& m : pack->members) {
             if (!m) continue;
             members.push_back({{"creature", CreatureId(m)},
-                               {"role", PackRoleName(m->role)},
-                               {"stage", AgeStageName(m->ageStage)},
+                               {"role", game::PackRoleName(m->role)},
+                               {"stage", game::AgeStageName(m->ageStage)},
                                {"alive", m->IsAlive()}});
         }
         nlohmann::json j;
@@ -44,4 +48,4 @@ nlohmann::json PacksReport() {
     return packs;
 }
 
-}  // namespace game
+}  // namespace host

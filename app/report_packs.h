@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace game {
+namespace host {
 
 // The packs part of the host's report: every registered pack in registry order with its id,
 // name, species, kind ("wild" or "family"), leader, members (creature id, role, stage and
@@ -10,4 +10,4 @@ namespace game {
 // object's name, which the pools number uniquely and in the same order on every seeded run.
 nlohmann::json PacksReport();
 
-}  // namespace game
+}  // namespace host
