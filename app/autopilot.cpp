@@ -46,8 +46,8 @@ engine::AnimalController* LivingAnimal() {
     return animal && !animal->IsDead() ? animal : nullptr;
 }
 
-// A world direction as the controller's input reads it: relative to its input reference (the
-// camera) when it has one, as it is otherwise.
+}  // namespace
+
 engine::Vector3 AxesFor(const engine::AnimalController& animal, const engine::Vector3& dir) {
     engine::Transform* ref = animal.inputReference.get();
     if (!ref) return dir;
@@ -60,8 +60,6 @@ engine::Vector3 AxesFor(const engine::AnimalController& animal, const engine::Ve
     return engine::Vector3(engine::Vector3::Dot(flat, right), dir.y,
                            engine::Vector3::Dot(flat, forward));
 }
-
-}  // namespace
 
 const game::AnimalStats* HuntedPrey() {
     return hunted->get();

@@ -14,10 +14,18 @@ namespace game {
 class AnimalStats;
 }
 
+namespace engine {
+class AnimalController;
+}
+
 namespace host {
 
 // The creature the autopilot hunts; null when it hunts none.
 const game::AnimalStats* HuntedPrey();
+
+// A world direction as the controller's input axes carry it (x "Horizontal", y "UpDown", z
+// "Vertical"): relative to its input reference (the camera) when it has one, as it is otherwise.
+engine::Vector3 AxesFor(const engine::AnimalController& animal, const engine::Vector3& dir);
 
 // Plays the game for the headless host as a person with a controller would. Its goals (module
 // "host") fetch coins and pickups near it, hunt the nearest living creature (run to it, bite it

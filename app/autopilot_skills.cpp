@@ -94,8 +94,8 @@ bool Act() {
     return false;
 }
 
-void Install(Scheduler& s, const Options&) {
-    s.AddHudActor({.module = kModule, .name = "skillBar", .act = Act});
+void Install(ModuleContext& m) {
+    m.scheduler.AddHudActor({.module = kModule, .name = "skillBar", .act = Act});
 }
 
 }  // namespace

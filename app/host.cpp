@@ -275,6 +275,7 @@ struct RunState {
     ItemsReport items;
     SkillsReport skills;
     std::optional<Autopilot> autopilot;
+    std::optional<ModuleContext> modules;
 };
 
 nlohmann::json Summary(const engine::Engine& e, const Options& o, const RunState& run) {
@@ -297,6 +298,7 @@ nlohmann::json Summary(const engine::Engine& e, const Options& o, const RunState
     j["skills"] = run.skills.Summary();
     j["packs"] = PacksReport();
     j["host"] = {{"visits", run.scheduler.VisitsJson()}, {"input", run.autopilot->InputJson()}};
+    if (run.modules) run.modules->FillReport(j);
     return j;
 }
 
@@ -363,7 +365,8 @@ int Run(const Options& o) {
     run.scheduler.SetLaunch(LaunchVisit(o));
     run.autopilot.emplace(o.seed);
     run.autopilot->Install(run.scheduler);
-    InstallModules(run.scheduler, o);
+    run.modules.emplace(run.scheduler, o);
+    InstallModules(*run.modules);
     engine::SceneManager::LoadScene("Boot");
 
     const bool tty = isatty(STDOUT_FILENO) != 0;
@@ -379,6 +382,7 @@ int Run(const Options& o) {
         AdvanceHostClock(step);
         run.autopilot->AfterFrame();
         run.skills.Tick();
+        run.modules->RunAfterFrame();
         if (hostMicros >= nextReport) {
             nextReport += 1000000;
             std::cout << (tty ? "\r" : "") << "t=" << hostMicros / 1000000 << "s scene "

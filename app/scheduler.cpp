@@ -281,9 +281,41 @@ ModuleRegistration::ModuleRegistration(std::string name, ModuleInstall install) 
     Modules()[std::move(name)] = std::move(install);
 }
 
-void InstallModules(Scheduler& scheduler, const Options& options) {
+void InstallModules(ModuleContext& context) {
     for (const auto& [name, install] : Modules()) {
-        if (install) install(scheduler, options);
+        if (install) install(context);
+    }
+}
+
+void ModuleContext::AddReportSection(std::string key, std::function<nlohmann::json()> build) {
+    for (const auto& s : sections_) {
+        if (s.first == key) {
+            engine::Debug::LogError("[Host] the report section \"" + key +
+                                    "\" is added twice; the first one stays");
+            return;
+        }
+    }
+    sections_.emplace_back(std::move(key), std::move(build));
+}
+
+void ModuleContext::AddAfterFrame(std::function<void()> hook) {
+    afterFrame_.push_back(std::move(hook));
+}
+
+void ModuleContext::RunAfterFrame() const {
+    for (const auto& hook : afterFrame_) {
+        if (hook) hook();
+    }
+}
+
+void ModuleContext::FillReport(nlohmann::json& report) const {
+    for (const auto& [key, build] : sections_) {
+        if (report.contains(key)) {
+            engine::Debug::LogError("[Host] the report already has \"" + key +
+                                    "\"; the module's section is left out");
+            continue;
+        }
+        report[key] = build ? build() : nlohmann::json();
     }
 }
 

@@ -6,15 +6,18 @@
 // time by priority.
 //
 // Modules (one per concern, autopilot_*.cpp or a module of another issue) register themselves
-// with HOST_MODULE and add their visits, blockers and goals when the host installs them:
+// with HOST_MODULE and add their visits, blockers, goals, HUD actors and report section when the
+// host installs them:
 //
-//   void InstallInventory(host::Scheduler& s, const host::Options& o) {
-//       s.AddVisit({.module = "items", .name = "inventory", .scene = kGameScene,
-//                   .due = [] { return ...; }, .step = [](host::VisitStep& v) { ... }});
-//       s.AddBlocker({.module = "items", .name = "inventoryPanel",
-//                     .kind = host::BlockerKind::Screen, .up = [] { return ...; }});
+//   void InstallInventory(host::ModuleContext& m) {
+//       m.scheduler.AddVisit({.module = "itemScreens", .name = "inventory", .scene = kGameScene,
+//                             .due = [] { return ...; },
+//                             .step = [](host::VisitStep& v) { ...; v.Finish(); }});
+//       m.scheduler.AddBlocker({.module = "itemScreens", .name = "inventoryPanel",
+//                               .kind = host::BlockerKind::Screen, .up = [] { return ...; }});
+//       m.AddReportSection("itemScreens", [] { return ...; });
 //   }
-//   HOST_MODULE("items", InstallInventory);
+//   HOST_MODULE("itemScreens", InstallInventory);
 //
 // Per frame, before the engine steps, the host calls Tick() (visits) and then Steering()
 // (movement). Host time (host_clock.h) measures limits.
@@ -238,14 +241,39 @@ class Scheduler {
 
 // ---------------------------------------------------------------- modules
 
-using ModuleInstall = std::function<void(Scheduler&, const Options&)>;
+// What a module is handed when the host installs it at the start of a run (after the engine and
+// the content exist, before the first scene loads).
+class ModuleContext {
+  public:
+    ModuleContext(Scheduler& scheduler, const Options& options)
+        : scheduler(scheduler), options(options) {}
+
+    Scheduler& scheduler;
+    const Options& options;
+
+    // A section of its own in the report under `key`, built when the run ends; a key that is
+    // taken already is refused with an error (existing sections keep their meaning).
+    void AddReportSection(std::string key, std::function<nlohmann::json()> build);
+    // Called after every frame the engine steps, to watch the game (counters, followers).
+    void AddAfterFrame(std::function<void()> hook);
+
+    // For the host: the hooks, once a frame, and the sections into the report.
+    void RunAfterFrame() const;
+    void FillReport(nlohmann::json& report) const;
+
+  private:
+    std::vector<std::pair<std::string, std::function<nlohmann::json()>>> sections_;
+    std::vector<std::function<void()>> afterFrame_;
+};
+
+using ModuleInstall = std::function<void(ModuleContext&)>;
 
 // Registers a module at start-up; the host installs every module, by name, when a run begins.
 struct ModuleRegistration {
     ModuleRegistration(std::string name, ModuleInstall install);
 };
-// Installs every registered module on the scheduler.
-void InstallModules(Scheduler& scheduler, const Options& options);
+// Installs every registered module.
+void InstallModules(ModuleContext& context);
 
 #define HOST_MODULE_CAT2(a, b) a##b
 #define HOST_MODULE_CAT(a, b) HOST_MODULE_CAT2(a, b)

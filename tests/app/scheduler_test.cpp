@@ -43,7 +43,7 @@ class SchedulerTest : public testing_support::EngineTest {
                 .scene = std::move(scene),
                 .kind = kind,
                 .step = [this, name, steps](VisitStep& v) {
-                    log_.push_back(name + std::to_string(v.index()));
+                    steps_.push_back(name + std::to_string(v.index()));
                     frames_.push_back(frame_);
                     if (v.index() + 1 >= steps) v.Finish();
                 }};
@@ -57,7 +57,7 @@ class SchedulerTest : public testing_support::EngineTest {
 
     static constexpr std::int64_t kFrame = 16667;
     Scheduler s_;
-    std::vector<std::string> log_;
+    std::vector<std::string> steps_;
     std::vector<int> frames_;
     int frame_ = 0;
 };
@@ -74,7 +74,7 @@ TEST_F(SchedulerTest, OneVisitAtATimeAndOneFallingDueMeanwhileRunsNext) {
     Frame();  // a begins; b waits
     cDue = true;
     Frame(10);
-    EXPECT_EQ(log_, (Log{"a0", "a1", "a2", "b0", "b1", "c0"}))
+    EXPECT_EQ(steps_, (Log{"a0", "a1", "a2", "b0", "b1", "c0"}))
         << "b fell due before c, so it runs first";
     for (std::size_t i = 1; i < frames_.size(); ++i)
         EXPECT_LT(frames_[i - 1], frames_[i]) << "one step a frame, never two visits at once";
@@ -105,7 +105,7 @@ TEST_F(SchedulerTest, TheStartSceneRunsInItsOrderWhateverTheAddOrder) {
                    .answer = "m/starter"});
     Visit answer = Logged("starter", 1, VisitKind::DialogAnswer, "StartScene");
     answer.step = [&](VisitStep& v) {
-        log_.push_back("starter");
+        steps_.push_back("starter");
         starterUp = false;
         v.Finish();
     };
@@ -114,8 +114,8 @@ TEST_F(SchedulerTest, TheStartSceneRunsInItsOrderWhateverTheAddOrder) {
 
     engine::SceneManager::LoadScene("StartScene");
     Frame(12);
-    EXPECT_EQ(log_, (Log{"starter", "skins0", "claims0", "feedback0", "rating0", "moreApps0",
-                         "character0", "launch0"}));
+    EXPECT_EQ(steps_, (Log{"starter", "skins0", "claims0", "feedback0", "rating0", "moreApps0",
+                           "character0", "launch0"}));
 }
 
 TEST_F(SchedulerTest, AModuleTakesTheLaunchOverAndItStillGoesLast) {
@@ -129,7 +129,7 @@ TEST_F(SchedulerTest, AModuleTakesTheLaunchOverAndItStillGoesLast) {
     engine::SceneManager::LoadScene("StartScene");
     late = true;  // falls due on the first frame: the launch waits for it
     Frame(4);
-    EXPECT_EQ(log_, (Log{"claim0", "launch0"}));
+    EXPECT_EQ(steps_, (Log{"claim0", "launch0"}));
 }
 
 TEST_F(SchedulerTest, OncePerRunOncePerEntryOrWheneverDue) {
@@ -163,9 +163,9 @@ TEST_F(SchedulerTest, AVisitPastItsLimitEndsAsTimedOut) {
     Frame(60);
     EXPECT_EQ(Names(), (Log{"quick!"}));
     EXPECT_EQ(seen, VisitOutcome::TimedOut);
-    EXPECT_EQ(
-        std::count_if(log_.begin(), log_.end(), [](const std::string& s) { return s[0] == 'q'; }),
-        30)
+    EXPECT_EQ(std::count_if(steps_.begin(), steps_.end(),
+                            [](const std::string& s) { return s[0] == 'q'; }),
+              30)
         << "0.5 s of steps";
     Frame(20 * 60 - 25);
     EXPECT_EQ(Names(), (Log{"quick!", "slow!"})) << "the default limit: 20 s";
@@ -195,19 +195,19 @@ TEST_F(SchedulerTest, ADialogIsAnsweredFirstAndAnAdHoldsEverything) {
     EXPECT_FALSE(s_.Steering()) << "nobody walks with a dialog up";
     Frame(1);  // answer1: done
     Frame(2);  // the dialog still shows: long waits
-    EXPECT_EQ(log_, (Log{"long0", "long1", "answer0", "answer1"}));
+    EXPECT_EQ(steps_, (Log{"long0", "long1", "answer0", "answer1"}));
     dialog = false;
     Frame(1);
-    EXPECT_EQ(log_.back(), "long2");
+    EXPECT_EQ(steps_.back(), "long2");
 
     ad = true;
     Frame(5);
-    EXPECT_EQ(log_.back(), "long2") << "no step over an ad";
+    EXPECT_EQ(steps_.back(), "long2") << "no step over an ad";
     EXPECT_FALSE(s_.Idle());
     EXPECT_FALSE(s_.Steering());
     ad = false;
     Frame(2);
-    EXPECT_EQ(log_.back(), "long3");
+    EXPECT_EQ(steps_.back(), "long3");
     EXPECT_TRUE(s_.Steering()) << "free again";
     EXPECT_TRUE(s_.Idle());
     engine::Time::SetTimeScale(0.0f);
@@ -264,6 +264,25 @@ TEST_F(SchedulerTest, OneUIActionAFrame) {
         {.module = "m", .name = "mini", .kind = BlockerKind::MiniGame, .up = [&] { return up; }});
     Frame(2);
     EXPECT_EQ(acted.size(), 4u) << "not over a mini-game";
+}
+
+TEST_F(SchedulerTest, ModulesAddTheirOwnReportSectionsAndFrameHooks) {
+    Options options;
+    ModuleContext m(s_, options);
+    int frames = 0;
+    m.AddAfterFrame([&] { ++frames; });
+    m.AddReportSection("world", [] { return nlohmann::json{{"flocks", 1}}; });
+    m.AddReportSection("world", [] { return nlohmann::json{{"flocks", 2}}; });
+    m.AddReportSection("items", [] { return nlohmann::json("theirs"); });
+    m.RunAfterFrame();
+    m.RunAfterFrame();
+    EXPECT_EQ(frames, 2);
+    nlohmann::json report = {{"items", "ours"}};
+    m.FillReport(report);
+    EXPECT_EQ(report["world"]["flocks"], 1) << "the first section stays";
+    EXPECT_EQ(report["items"], "ours") << "a section never replaces one the report has";
+    EXPECT_TRUE(log_.Contains(engine::LogLevel::Error, "\"world\" is added twice"));
+    EXPECT_TRUE(log_.Contains(engine::LogLevel::Error, "already has \"items\""));
 }
 
 }  // namespace
