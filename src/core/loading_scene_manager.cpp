@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ads/mobile_ads_manager.h"
 #include "core/save_store.h"
 #include "platform/application.h"
 #include "platform/log.h"
@@ -12,8 +13,9 @@
 
 namespace game {
 namespace {
-// Until the ads arrive the mobile-ads network reads as not blocked and there is no ad manager.
-constexpr bool kAdsBlocked = false;
+bool AdsBlocked() {
+    return MobileAdsManager::AdRovaAdsBlocked();
+}
 }  // namespace
 
 void LoadingSceneManager::Awake() {
@@ -26,23 +28,23 @@ void LoadingSceneManager::Start() {
     if (engine::CanvasGroup* group = LoadingProgressBar.get()) {
         if (auto* image = group->GetComponent<engine::Image>()) progressImage = image;
     }
-    if (kAdsBlocked) {
+    if (AdsBlocked()) {
         if (auto* p = AdsTipsPanel.get()) p->SetActive(false);
         if (auto* p = LoadingObjPanel.get()) p->SetActive(true);
     }
     if (SaveStore::IsFirstLoad) {
         SaveStore::IsFirstLoad = false;
-        _shouldShowAppOpenAd = !kAdsBlocked;
+        _shouldShowAppOpenAd = !AdsBlocked();
     } else {
         if (auto* p = AdsTipsPanel.get()) p->SetActive(false);
         if (auto* p = LoadingObjPanel.get()) p->SetActive(true);
     }
     if (autoLoading && !_sceneToLoad.get().empty()) StartRoutine(LoadAsynchronously());
-    if (!kAdsBlocked && NativeAdPlacementTarget) ShowNativeAds();
+    if (!AdsBlocked() && NativeAdPlacementTarget) ShowNativeAds();
 }
 
 void LoadingSceneManager::OnDestroy() {
-    // TODO(ads): MobileAdsManager::SetAppOpenAdsCloseCallback(none) when the ad manager exists.
+    if (auto* ads = MobileAdsManager::Instance.get()) ads->SetAppOpenAdsCloseCallback(nullptr);
     if (main.get() == this) main = nullptr;
 }
 
@@ -85,14 +87,20 @@ engine::Routine LoadingSceneManager::LoadAsynchronously() {
     co_await engine::WaitForSeconds{ExitFadeDuration};
     _asyncOperation->SetAllowSceneActivation(true);
     SaveStore::IsShowAdsBefore = true;
-    // TODO(ads): MobileAdsManager::HideNativeAd when the ad manager exists.
+    if (auto* ads = MobileAdsManager::Instance.get()) ads->HideNativeAd();
 }
 
 void LoadingSceneManager::Update() {
     if (!autoLoading || !loading_) return;
     SetBar(Approach(BarValue(), _fillTarget, ProgressBarSpeed * engine::Time::deltaTime()));
-    // TODO(ads): the app-open ad at 0.6 of the bar in the first pass of a run
-    // (_shouldShowAppOpenAd, MobileAdsManager::IsAppOpenAdReady, ShowAppOpenAd).
+    // The app-open ad may come only in the first pass of a run, once the bar is past 0.6.
+    if (_shouldShowAppOpenAd && !_hasShownAppOpenAd && BarValue() >= 0.6f && !AdsBlocked()) {
+        MobileAdsManager* ads = MobileAdsManager::Instance.get();
+        if (ads && ads->IsAppOpenAdReady()) {
+            _hasShownAppOpenAd = true;
+            ads->ShowAppOpenAd();
+        }
+    }
 }
 
 void LoadingSceneManager::FaderOn(bool state, float duration) {
@@ -103,8 +111,9 @@ void LoadingSceneManager::FaderOn(bool state, float duration) {
 }
 
 void LoadingSceneManager::ShowNativeAds() {
-    // TODO(ads): MobileAdsManager::RenderNativeAd(NativeAdPlacementTarget, bottom-left) when the
-    // network is not blocked and the ad manager exists.
+    if (AdsBlocked()) return;
+    if (auto* ads = MobileAdsManager::Instance.get())
+        ads->RenderNativeAd(NativeAdPlacementTarget.get(), engine::ads::AdPosition::BottomLeft);
 }
 
 float LoadingSceneManager::Approach(float from, float to, float amount) {

@@ -43,6 +43,27 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
 
 }  // namespace
 
+std::optional<UrlParts> ParseUrl(const std::string& url) {
+    CURLU* h = curl_url();
+    if (!h) return std::nullopt;
+    std::optional<UrlParts> out;
+    if (curl_url_set(h, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+        auto part = [h](CURLUPart which, unsigned flags, std::string& into) {
+            char* text = nullptr;
+            if (curl_url_get(h, which, &text, flags) != CURLUE_OK) return false;
+            into = text;
+            curl_free(text);
+            return true;
+        };
+        UrlParts p;
+        if (part(CURLUPART_SCHEME, 0, p.scheme) && part(CURLUPART_HOST, 0, p.host) &&
+            part(CURLUPART_PORT, CURLU_DEFAULT_PORT, p.port) && part(CURLUPART_PATH, 0, p.path))
+            out = std::move(p);
+    }
+    curl_url_cleanup(h);
+    return out;
+}
+
 HttpClient::HttpClient() = default;
 
 HttpClient::~HttpClient() {

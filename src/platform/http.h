@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +12,16 @@
 #include "platform/engine.h"
 
 namespace engine {
+
+// The parts of an absolute URL as libcurl reads it (the port filled in from the scheme when the
+// URL gives none); none for text that is not an absolute URL.
+struct UrlParts {
+    std::string scheme;
+    std::string host;
+    std::string port;
+    std::string path;
+};
+std::optional<UrlParts> ParseUrl(const std::string& url);
 
 // How a request ended, in the terms the game's web requests report.
 enum class HttpResult {
