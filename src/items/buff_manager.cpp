@@ -6,6 +6,7 @@
 
 #include "core/player.h"
 #include "core/save_store.h"
+#include "items/buff_ui.h"
 #include "items/game_item.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -70,8 +71,7 @@ void BuffManager::AddBuff(ItemEffectType effectType, const std::string& buffName
         activeBuffs.emplace(effectType, BuffInfo(effectType, buffName, buffDescription, duration));
         SaveStore::SetItemEffect(effectType, duration);
     }
-    // TODO(items): BuffUIManager::Instance->AddBuff(effectType, duration) when the boost display
-    // exists.
+    if (BuffUIManager* row = BuffUIManager::Instance.get()) row->AddBuff(effectType, duration);
     if (TouchesPlayer(effectType)) {
         engine::Debug::Log("===========AddBuff : UpdatePlayerAttributeDelayed");
         StartRoutine(UpdatePlayerAttributeDelayed(effectType));
@@ -82,7 +82,7 @@ void BuffManager::AddBuff(ItemEffectType effectType, const std::string& buffName
 void BuffManager::RemoveBuff(ItemEffectType effectType) {
     if (!activeBuffs.erase(effectType)) return;
     engine::Prefs::DeleteKey("ItemEffect_" + std::string(ItemEffectTypeName(effectType)));
-    // TODO(items): BuffUIManager::Instance->RemoveBuff(effectType) when the boost display exists.
+    if (BuffUIManager* row = BuffUIManager::Instance.get()) row->RemoveBuff(effectType);
     if (TouchesPlayer(effectType)) StartRoutine(UpdatePlayerAttributeDelayed(effectType));
     engine::Debug::Log(fmt::format("Buff移除: {0}", ItemEffectTypeName(effectType)));
 }
@@ -104,7 +104,7 @@ void BuffManager::SyncBuffsFromSaveStore() {
             activeBuffs.emplace(t, BuffInfo(t, GetBuffName(t), GetBuffDescription(t), left));
         }
     }
-    // TODO(items): BuffUIManager::Instance->RefreshBuffs() when the boost display exists.
+    if (BuffUIManager* row = BuffUIManager::Instance.get()) row->RefreshBuffs();
 }
 
 bool BuffManager::IsBuffActive(ItemEffectType effectType) const {

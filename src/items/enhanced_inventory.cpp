@@ -9,6 +9,7 @@
 #include "core/audio_manager.h"
 #include "core/save_store.h"
 #include "items/item_manager.h"
+#include "items/item_notification_ui.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -124,7 +125,7 @@ int EnhancedInventory::AddItem(const std::shared_ptr<const GameItem>& item, int 
     if (added == 0) return 0;
 
     MarkAsNewItem(item->id);
-    OnItemAdded.Raise(item);
+    OnItemAdded.Raise(item, added);
     OnInventoryChanged.Raise();
     SaveInventory();
     Prefs::SetInt(kCollectedKey, DistinctIds(items));
@@ -161,8 +162,9 @@ bool EnhancedInventory::UseItem(int itemId, int quantity) {
     if (!stack) return false;
     if (!stack->isUsable || stack->quantity < quantity) return false;
     if (!stack->CanPlayerUseDiet()) {
-        // TODO(items): ItemNotificationUI::Instance->ShowNotification(stack, "This food is not
-        // suitable for your animal's diet", ItemUsed) when the item toast exists.
+        if (ItemNotificationUI* toast = ItemNotificationUI::Instance.get())
+            toast->ShowNotification(stack, "This food is not suitable for your animal's diet",
+                                    ItemNotificationUI::NotificationType::ItemUsed);
         return false;
     }
     if (quantity <= 0) return false;

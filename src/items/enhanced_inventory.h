@@ -31,8 +31,9 @@ class EnhancedInventory : public engine::Script {
     // A save text longer than this many UTF-8 bytes goes to the file instead of the key.
     std::size_t fileStorageThreshold = 512000;
 
-    // Once per successful add, with the item passed in (for adds by id: the template).
-    static inline engine::StaticEvent<const std::shared_ptr<const GameItem>&> OnItemAdded;
+    // Once per successful add, with the item passed in (for adds by id: the template, whose
+    // quantity is not what was added) and the number of units added.
+    static inline engine::StaticEvent<const std::shared_ptr<const GameItem>&, int> OnItemAdded;
     // For each stack taken out because it became empty.
     static inline engine::StaticEvent<const std::shared_ptr<GameItem>&> OnItemRemoved;
     // For each unit used, with the stack.

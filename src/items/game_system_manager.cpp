@@ -4,11 +4,15 @@
 
 #include "core/audio_manager.h"
 #include "creatures/spawn_manager.h"
+#include "items/buff_ui.h"
 #include "items/enhanced_inventory.h"
+#include "items/inventory_ui.h"
 #include "items/item_crafting_system.h"
+#include "items/item_detail_panel.h"
 #include "items/item_drop_system.h"
 #include "items/item_effect_manager.h"
 #include "items/item_manager.h"
+#include "items/item_screen_helpers.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/number_text.h"
@@ -107,8 +111,9 @@ void GameSystemManager::ValidateSystems() {
 }
 
 void GameSystemManager::SubscribeToEvents() {
-    addedSub_ = EnhancedInventory::OnItemAdded.Subscribe(
-        [this](const std::shared_ptr<const GameItem>& item) { OnItemAdded(item); });
+    addedSub_ =
+        EnhancedInventory::OnItemAdded.Subscribe([this](const std::shared_ptr<const GameItem>& item,
+                                                        int amount) { OnItemAdded(item, amount); });
     removedSub_ = EnhancedInventory::OnItemRemoved.Subscribe(
         [this](const std::shared_ptr<GameItem>& item) { OnItemRemoved(item); });
     usedSub_ = EnhancedInventory::OnItemUsed.Subscribe(
@@ -134,10 +139,9 @@ void GameSystemManager::UnsubscribeFromEvents() {
 
 // ---------------------------------------------------------------- handlers
 
-void GameSystemManager::OnItemAdded(const std::shared_ptr<const GameItem>& item) {
+void GameSystemManager::OnItemAdded(const std::shared_ptr<const GameItem>& item, int amount) {
     if (!item) return;
-    if (enableDebugMode)
-        Debug::Log(fmt::format("道具已添加: {0} x{1}", item->itemName, item->quantity));
+    if (enableDebugMode) Debug::Log(fmt::format("道具已添加: {0} x{1}", item->itemName, amount));
     Play("ItemGet");
 }
 
@@ -153,9 +157,13 @@ void GameSystemManager::OnItemUsed(const std::shared_ptr<GameItem>& item) {
     if (ItemEffectManager* effects = ItemEffectManager::Instance.get())
         effects->PlayItemEffect(item);
     ShowItemUseEffect(item);
-    // TODO(items): the boost icon: for item types 100..105 but 103, a duration > 0 and an active
-    // scene whose name contains "GameScene": BuffUIManager::EnsureInstance, then
-    // BuffUIManager::Instance->AddBuff(effectType, duration).
+    const int type = static_cast<int>(item->itemType);
+    if (type >= 100 && type <= 105 && item->itemType != ItemType::SkillResetCard &&
+        item->duration > 0.0f && item_screens::InGameScene()) {
+        BuffUIManager::EnsureInstance();
+        if (BuffUIManager* row = BuffUIManager::Instance.get())
+            row->AddBuff(item->effectType, item->duration);
+    }
 }
 
 void GameSystemManager::OnInventoryChanged() {
@@ -180,9 +188,10 @@ void GameSystemManager::OnItemCrafted(const std::shared_ptr<GameItem>& item) {
 // ---------------------------------------------------------------- helpers
 
 void GameSystemManager::CloseInventoryUI() {
-    // TODO(items): ItemDetailPanel::Instance->Hide() when the detail panel exists (any scene).
-    // TODO(items): InventoryUI::Instance->Hide() when the inventory panel exists and the active
-    // scene's name contains "GameScene".
+    if (ItemDetailPanel* detail = ItemDetailPanel::Instance.get()) detail->Hide();
+    if (InventoryUI* inventory = InventoryUI::Instance.get();
+        inventory && item_screens::InGameScene())
+        inventory->Hide();
 }
 
 void GameSystemManager::ShowItemUseEffect(const std::shared_ptr<GameItem>& item) {

@@ -47,7 +47,7 @@ class GameSystemManager : public engine::Script {
     void SubscribeToEvents();
     void UnsubscribeFromEvents();
 
-    void OnItemAdded(const std::shared_ptr<const GameItem>& item);
+    void OnItemAdded(const std::shared_ptr<const GameItem>& item, int amount);
     void OnItemRemoved(const std::shared_ptr<GameItem>& item);
     void OnItemUsed(const std::shared_ptr<GameItem>& item);
     void OnInventoryChanged();

@@ -115,10 +115,8 @@ TEST_F(InventoryTest, AddingFillsStacksThenOpensNewOnes) {
     EnhancedInventory* inv = Empty();
     std::vector<int> addedEvents;
     int changes = 0;
-    auto s1 =
-        EnhancedInventory::OnItemAdded.Subscribe([&](const std::shared_ptr<const GameItem>& item) {
-            addedEvents.push_back(item->quantity);
-        });
+    auto s1 = EnhancedInventory::OnItemAdded.Subscribe(
+        [&](const std::shared_ptr<const GameItem>&, int amount) { addedEvents.push_back(amount); });
     auto s2 = EnhancedInventory::OnInventoryChanged.Subscribe([&] { ++changes; });
 
     EXPECT_EQ(inv->AddItem(4001, 150), 150);
@@ -131,8 +129,9 @@ TEST_F(InventoryTest, AddingFillsStacksThenOpensNewOnes) {
     EXPECT_EQ(inv->AddItem(3001, 3), 3);
     EXPECT_EQ(inv->items.size(), 6u);
     EXPECT_EQ(inv->items.back()->quantity, 1);
-    // One event per add, carrying the template (whose quantity is 0), and one change each.
-    EXPECT_EQ(addedEvents, (std::vector<int>{0, 0, 0}));
+    // One event per add, carrying the units added (not the template's quantity), and one change
+    // each.
+    EXPECT_EQ(addedEvents, (std::vector<int>{150, 5, 3}));
     EXPECT_EQ(changes, 3);
     EXPECT_NE(inv->items[0].get(), ItemManager::Instance->GetItemTemplate(4001).get());
     EXPECT_EQ(Prefs::GetInt("ItemTypes_Collected"), 2);
@@ -159,7 +158,7 @@ TEST_F(InventoryTest, FullInventory) {
     Prefs::SetString("EnhancedInventory", "untouched");
     int events = 0;
     auto s = EnhancedInventory::OnInventoryChanged.Subscribe([&] { ++events; });
-    auto a = EnhancedInventory::OnItemAdded.Subscribe([&](const auto&) { ++events; });
+    auto a = EnhancedInventory::OnItemAdded.Subscribe([&](const auto&, int) { ++events; });
     EXPECT_EQ(inv->AddItem(1001, 1), 0);
     EXPECT_EQ(inv->AddItem(4001, 1), 0);
     EXPECT_EQ(events, 0);

@@ -147,6 +147,23 @@ void ForEachGroup(const GameObject* go, F&& visit) {
 
 }  // namespace
 
+// ---------------------------------------------------------------- GraphicRaycaster
+
+bool GraphicRaycaster::AllowsHits(const GameObject* go) {
+    bool any = false;
+    for (GraphicRaycaster* r : go->GetComponents<GraphicRaycaster>()) {
+        if (r->enabled()) return true;
+        any = true;
+    }
+    return !any;
+}
+
+bool GraphicRaycaster::Has(const GameObject* go) {
+    return go->GetComponent<GraphicRaycaster>() != nullptr;
+}
+
+// ---------------------------------------------------------------- CanvasGroup
+
 bool CanvasGroup::AllowsInteraction(const GameObject* go) {
     bool allowed = true;
     ForEachGroup(go, [&](CanvasGroup* g) { return allowed = g->interactable; });

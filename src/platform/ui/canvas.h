@@ -79,6 +79,19 @@ class CanvasScaler : public Behaviour {
     void NotifyDisabled() override;
 };
 
+// Lets the pointer hit the graphics of the canvas on its object. A canvas whose raycasters are
+// all disabled takes no pointer hits (its graphics and those below it, up to a nested canvas
+// with an enabled raycaster of its own); a canvas without any raycaster is hit as usual.
+class GraphicRaycaster : public Behaviour {
+  public:
+    bool ignoreReversedGraphics = true;
+
+    // What the raycasters on the object say: true when there are none or one is enabled.
+    static bool AllowsHits(const GameObject* go);
+    // Whether the object carries any raycaster, enabled or not.
+    static bool Has(const GameObject* go);
+};
+
 // Fades and locks a whole subtree. Groups multiply their alpha down the tree; a group that is
 // not interactable makes every control below it non-interactable, and one that does not block
 // raycasts lets the pointer through its subtree. ignoreParentGroups stops the walk upward.

@@ -31,16 +31,21 @@ PointerEventData TapAt(GameObject* target) {
 }
 
 // Collects the raycast targets of a canvas subtree in draw order (parents under children,
-// earlier siblings under later ones).
-void CollectHits(Transform* t, int sortingOrder, const Vector2& point, int& drawIndex,
-                 std::vector<RaycastResult>& out) {
+// earlier siblings under later ones). Under a canvas whose raycaster is off nothing is hit,
+// until a nested canvas brings an enabled raycaster of its own.
+void CollectHits(Transform* t, int sortingOrder, bool hittable, const Vector2& point,
+                 int& drawIndex, std::vector<RaycastResult>& out) {
     GameObject* go = t->gameObject();
     if (!go->activeInHierarchy()) return;
+    bool canvasHere = false;
     for (Canvas* c : go->GetComponents<Canvas>()) {
-        if (c->enabled() && c->overrideSorting) sortingOrder = c->sortingOrder;
+        if (!c->enabled()) continue;
+        canvasHere = true;
+        if (c->overrideSorting) sortingOrder = c->sortingOrder;
     }
+    if (canvasHere && GraphicRaycaster::Has(go)) hittable = GraphicRaycaster::AllowsHits(go);
     for (Graphic* g : go->GetComponents<Graphic>()) {
-        if (!g->enabled() || !g->raycastTarget) continue;
+        if (!hittable || !g->enabled() || !g->raycastTarget) continue;
         ++drawIndex;
         RectTransform* rt = g->rectTransform();
         if (!rt || !rt->ContainsWorldPoint(point)) continue;
@@ -49,7 +54,7 @@ void CollectHits(Transform* t, int sortingOrder, const Vector2& point, int& draw
         break;
     }
     for (Transform* child : t->children())
-        CollectHits(child, sortingOrder, point, drawIndex, out);
+        CollectHits(child, sortingOrder, hittable, point, drawIndex, out);
 }
 
 }  // namespace
@@ -84,7 +89,7 @@ std::vector<RaycastResult> EventSystem::RaycastAll(const Vector2& screenPosition
     std::vector<RaycastResult> hits;
     int drawIndex = 0;
     for (Canvas* c : roots)
-        CollectHits(c->transform(), c->sortingOrder, screenPosition, drawIndex, hits);
+        CollectHits(c->transform(), c->sortingOrder, true, screenPosition, drawIndex, hits);
     std::stable_sort(hits.begin(), hits.end(), [](const RaycastResult& a, const RaycastResult& b) {
         if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
         return a.drawIndex > b.drawIndex;

@@ -23,5 +23,6 @@
 #include "platform/ui/toggle.h"            // IWYU pragma: export
 #include "platform/ui/ui_event.h"          // IWYU pragma: export
 #include "platform/ui/ui_helpers.h"        // IWYU pragma: export
+#include "platform/ui/ui_particle.h"       // IWYU pragma: export
 #include "platform/ui/ui_system.h"         // IWYU pragma: export
 #include "platform/ui/ui_types.h"          // IWYU pragma: export
