@@ -505,12 +505,15 @@ void Engine::DestroyComponentNow(Component* c) {
 }
 
 void Engine::DestroyObjectNow(GameObject* go) {
-    if (!go->IsAlive()) return;
+    // An OnDestroy handler that destroys part of the tree being torn down leaves it to the
+    // teardown (freeing it here would pull the tree out from under the outer call).
+    if (!go->IsAlive() || go->tearingDown_) return;
     std::vector<GameObject*> tree;
     CollectTree(go, tree);
     std::vector<RefBase> guard;
     for (GameObject* g : tree) {
         g->markedForDestroy_ = true;
+        g->tearingDown_ = true;
         guard.emplace_back(g);
     }
     // OnDisable, then OnDestroy, for the whole tree before anything is freed.

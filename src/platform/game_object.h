@@ -401,6 +401,7 @@ class GameObject : public Object {
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool markedForDestroy_ = false;
+    bool tearingDown_ = false;  // inside DestroyObjectNow: a nested destroy of it waits for that
     bool isTemplate_ = false;
     bool persistent_ = false;  // root kept across scene loads
     bool woken_ = false;       // the engine has taken this object live

@@ -173,6 +173,27 @@ TEST_F(EngineCore, RefEmptiesAtEndOfFrameOfDestroyAndChildrenGoToo) {
     EXPECT_FALSE(laterRef);
 }
 
+// Destroys, when it goes, an object of the tree it is torn down with (a panel clearing its
+// slots).
+class TidyOnDestroy : public engine::Script {
+  public:
+    Ref<GameObject> part;
+    void OnDestroy() override { engine::DestroyImmediate(part.get()); }
+};
+
+TEST_F(EngineCore, AnOnDestroyThatDestroysPartOfItsOwnTreeLeavesItToTheTeardown) {
+    GameObject* panel = GameObject::Create("panel");
+    GameObject* slot = GameObject::Create("slot");
+    slot->transform()->SetParent(panel->transform());
+    slot->AddComponent<Probe>()->id = "slot";
+    panel->AddComponent<TidyOnDestroy>()->part = slot;
+    Ref<GameObject> slotRef(slot);
+    Frames(1);
+    engine::DestroyImmediate(panel);
+    EXPECT_FALSE(slotRef);
+    EXPECT_EQ(g_calls.back(), "slot.OnDestroy");
+}
+
 TEST_F(EngineCore, RoutinesFollowGameOrRealTimeAndTimeScale) {
     auto* w = GameObject::Create("w")->AddComponent<Waiter>();
     w->StartRoutine(w->WaitGame(1.0f));

@@ -957,6 +957,45 @@ TEST_F(UIPointerTest, SliderFollowsThePointerAndScrollRectScrolls) {
     EXPECT_NEAR(scroll->verticalNormalizedPosition(), 1, 1e-4);
 }
 
+TEST_F(UIPointerTest, ACanvasWithItsRaycasterOffTakesNoHits) {
+    events_->SetPointerPosition({900, 500}, 0);
+    Canvas* toasts = CreateCanvas("Toasts");
+    toasts->sortingOrder = 30;
+    Add<Image>("Toast", toasts, {400, 400});
+    // Without a raycaster the canvas is hit as before.
+    EXPECT_EQ(events_->GetPointerTarget(0)->name(), "Toast");
+    auto* raycaster = toasts->gameObject()->AddComponent<GraphicRaycaster>();
+    EXPECT_EQ(events_->GetPointerTarget(0)->name(), "Toast");
+    raycaster->SetEnabled(false);
+    EXPECT_EQ(events_->GetPointerTarget(0), button_->gameObject());
+    // A nested canvas with a raycaster of its own is hit again.
+    GameObject* nested = Box("Nested", toasts, {400, 400})->gameObject();
+    nested->AddComponent<Canvas>();
+    nested->AddComponent<GraphicRaycaster>();
+    Add<Image>("Inner", nested, {300, 300});
+    EXPECT_EQ(events_->GetPointerTarget(0)->name(), "Inner");
+}
+
+TEST_F(UITest, UIParticlesPlayStopAndStopWithTheirObject) {
+    auto* fx = Add<UIParticle>("Sparkle", canvas_);
+    EXPECT_FALSE(fx->isPlaying());
+    fx->Play();
+    EXPECT_TRUE(fx->isPlaying());
+    fx->Stop();
+    EXPECT_FALSE(fx->isPlaying());
+    fx->Play();
+    fx->gameObject()->SetActive(false);
+    fx->gameObject()->SetActive(true);
+    EXPECT_FALSE(fx->isPlaying());  // switched off with its panel: does not pick up again
+    EXPECT_EQ(fx->playCount(), 2);
+    fx->playOnEnable = true;
+    fx->gameObject()->SetActive(false);
+    fx->gameObject()->SetActive(true);
+    EXPECT_TRUE(fx->isPlaying());
+    // A copy counts only its own plays.
+    EXPECT_EQ(Instantiate(fx->gameObject())->GetComponent<UIParticle>()->playCount(), 1);
+}
+
 // ---------------------------------------------------------------- copies
 
 TEST_F(UITest, EveryComponentCopiesWithItsLinksIntoTheCopy) {
