@@ -1,9 +1,12 @@
 #include "screens/feedback.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "core/save_store.h"
 #include "platform/application.h"
+#include "platform/http.h"
 #include "platform/log.h"
 #include "platform/scene_manager.h"
 #include "platform/url.h"
@@ -43,12 +46,26 @@ void StartSceneUI::SendFeedback() {
 }
 
 engine::Routine StartSceneUI::PostRequest(std::string jsonData) {
-    // TODO(platform): POST jsonData to `url` through the engine's HTTP client with the headers
-    // "Content-Type" and "accept" both "application/json"; log "Response: " + the body (read up
-    // to 64 KB, one line) on success, else "Error: " + the transport's message.
-    engine::Debug::LogWarning("[StartSceneUI] no HTTP client: feedback of " +
-                              std::to_string(jsonData.size()) + " bytes to " + url + " not sent");
-    co_return;
+    engine::HttpRequest request;
+    request.method = "POST";
+    request.url = url;
+    request.headers = {{"Content-Type", "application/json"}, {"accept", "application/json"}};
+    request.body = std::move(jsonData);
+    request.maxBodyBytes = kFeedbackReplyLimit;
+    request.totalTimeoutMs = FeedbackTimeoutMs;
+    std::shared_ptr<engine::HttpOperation> op = engine::HttpClient::Get().Send(std::move(request));
+    while (!op->isDone())
+        co_await engine::NextFrame{};
+    // The reply is the server's text: one log line, whatever it holds.
+    std::string line = op->ok() ? "Response: " + op->body : "Error: " + op->error;
+    std::replace_if(
+        line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    if (op->ok()) {
+        engine::Debug::Log(line);
+    } else {
+        engine::Debug::LogWarning(line);
+    }
+    OnFeedbackResult.Raise(line);
 }
 
 std::string StartSceneUI::StorePageUrl(std::string_view packageId) {

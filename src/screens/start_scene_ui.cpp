@@ -36,11 +36,21 @@ void PlayWindowState(engine::Animator* animator, std::string_view state) {
 
 // ---------------------------------------------------------------- creation and start
 
+std::shared_ptr<engine::LanguageSource> StartSceneUI::FindSkinLanguageSource() {
+    for (auto* c : engine::FindObjectsOfType<engine::LanguageSourceComponent>()) {
+        // The achievements' own source holds no skin texts.
+        if (c->source && c->gameObject()->name().find("LexoAchievements") == std::string::npos)
+            return c->source;
+    }
+    engine::GameObject* loc = engine::Resources::Load<engine::GameObject>("Loc");
+    if (!loc) return nullptr;
+    auto* c = engine::Instantiate(loc)->GetComponent<engine::LanguageSourceComponent>();
+    return c ? c->source : nullptr;
+}
+
 void StartSceneUI::Awake() {
     main = this;
-    // TODO(progression): when skinLanguageSource is unset, the source of the first scene
-    // component holding a LanguageSource whose object's name does not contain
-    // "LexoAchievements"; without one, the template "Loc" instantiated and its source taken.
+    if (!skinLanguageSource) skinLanguageSource = FindSkinLanguageSource();
     engine::Ref<StartSceneUI> self(this);
     if (engine::Slider* s = musicSlider.get()) {
         musicListener_ = s->onValueChanged.AddListener([self](float v) {

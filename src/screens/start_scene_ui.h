@@ -42,6 +42,11 @@ class StartSceneUI : public engine::Script {
         std::string("http://127.0.0.1:8001/feedback")};
     static inline engine::PerRun<std::string> StorePageBase{
         std::string("https://play.google.com/store/apps/details")};
+    // A feedback reply is read up to this size; a request ends after FeedbackTimeoutMs.
+    static constexpr std::size_t kFeedbackReplyLimit = 64 * 1024;
+    static inline engine::PerRun<long> FeedbackTimeoutMs{30000L};
+    // Raised with the line a feedback request logged: "Response: ..." or "Error: ...".
+    static inline engine::StaticEvent<const std::string&> OnFeedbackResult;
     // The banner anchors of the ad service: upper centre and lower centre.
     static constexpr int kBannerTop = 1;
     static constexpr int kBannerBottom = 7;
@@ -208,6 +213,10 @@ class StartSceneUI : public engine::Script {
     void BriefAdsCall();
     void OnDailyQuestChanged();
     void OnTimedGiftChanged();
+
+    // The scene's language source for skins and characters: the first one that is not the
+    // achievements', else the one of the template "Loc".
+    static std::shared_ptr<engine::LanguageSource> FindSkinLanguageSource();
 
   private:
     void HideCharacters();

@@ -106,6 +106,34 @@ TEST_F(StartSceneUITest, AColdStartStaysOnTheTitleAndAReturnOpensTheMainMenu) {
     EXPECT_EQ(StartSceneUI::main.get(), menu_);
 }
 
+TEST_F(StartSceneUITest, TheSkinTextsComeFromTheScenesSourceOrTheLocTemplate) {
+    auto source = [](const char* text) {
+        auto s = std::make_shared<engine::LanguageSource>();
+        s->SetTranslation("Skin_Gold", "English", text);
+        return s;
+    };
+    engine::Resources::RegisterTemplate("Loc", [source](engine::GameObject* root) {
+        root->AddComponent<engine::LanguageSourceComponent>()->source = source("from Loc");
+    });
+    // Only the achievements' source in the scene: the template's is taken.
+    engine::GameObject::Create("LexoAchievements")
+        ->AddComponent<engine::LanguageSourceComponent>()
+        ->source = source("achievements");
+    MakeMenu();
+    Frames(1);
+    EXPECT_EQ(game::CharacterSelectMgr::GetLocalizedFromSkinSource("Skin_Gold"), "from Loc");
+    EXPECT_EQ(game::CharacterSelectMgr::GetLocalizedFromSkinSource("Skin_None"), "");
+
+    // A scene source of its own comes first.
+    menu_->gameObject()->SetActive(false);
+    engine::DestroyImmediate(engine::GameObject::Find("Loc (Clone)"));
+    engine::GameObject::Create("SkinLoc")->AddComponent<engine::LanguageSourceComponent>()->source =
+        source("from the scene");
+    MakeMenu();
+    Frames(1);
+    EXPECT_EQ(game::CharacterSelectMgr::GetLocalizedFromSkinSource("Skin_Gold"), "from the scene");
+}
+
 TEST_F(StartSceneUITest, FullScreenPanelsHideThePreviewAndRestoreOnlyWhatTheyHid) {
     MakeMenu();
     Frames(1);
