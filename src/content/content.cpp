@@ -3,11 +3,14 @@
 #include "content/scenes.h"
 #include "core/game_registry.h"
 #include "platform/localization.h"
+#include "platform/physics.h"
 #include "platform/scene_manager.h"
 
 namespace content {
 
 void RegisterAll() {
+    // Bodies land on the maps' walkable colliders as well as on terrain.
+    engine::Physics::groundLayers = engine::LayerMask::GetMask({"WalkLayer"});
     game::RegisterGameAssetTypes();
     engine::LocalizationManager::LoadSources();
     RegisterSharedAssets();

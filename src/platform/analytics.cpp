@@ -36,6 +36,7 @@ std::string Text(std::string_view s) {
 
 class AnalyticsService : public EngineService {
   public:
+    static constexpr int kRank = kRankAnalytics;
     std::unique_ptr<AnalyticsBackend> backend;
 };
 

@@ -319,6 +319,7 @@ class Animator : public Behaviour {
 // their animation events; puts their bones back before LateUpdate.
 class AnimatorService : public EngineService {
   public:
+    static constexpr int kRank = kRankAnimator;
     void BeforeUpdate() override;
     void BeforeLateUpdate() override;
     std::size_t count() const { return animators_.size() - holes_; }

@@ -1,7 +1,10 @@
 #include "platform/engine.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/log.h"
 #include "platform/per_run.h"
@@ -31,7 +34,20 @@ std::int64_t SecondsToMicros(float s) {
     return static_cast<std::int64_t>(std::llround(static_cast<double>(s) * 1e6));
 }
 std::uint64_t g_sequence = 0;
+
+std::string TypeName(const std::type_info& type) {
+    int status = 0;
+    char* readable = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string out = status == 0 && readable ? readable : type.name();
+    std::free(readable);
+    return out;
+}
 }  // namespace
+
+std::size_t detail::NextTypeKey() {
+    static std::size_t next = 0;
+    return next++;
+}
 
 Engine::Engine(EngineOptions options)
     : options_(std::move(options)),
@@ -67,7 +83,14 @@ Engine::~Engine() {
         if (t) t->MarkDead();
     }
     templates_.clear();
-    services_.clear();
+    JoinNewServices();
+    // Later ranks were made on top of earlier ones: drop them first.
+    while (!services_.empty()) {
+        for (auto& p : serviceByKey_) {
+            if (p == services_.back().service.get()) p = nullptr;
+        }
+        services_.pop_back();
+    }
     if (prefs_ && !prefs_->IsClosed()) prefs_->Close();
     g_current = previous_;
 }
@@ -102,18 +125,15 @@ void Engine::Step(std::int64_t frameMicros) {
         ++fixedSteps_;
         inFixed_ = true;
         RunHook(0);
-        for (auto& [type, s] : services_)
-            s->AfterFixedUpdate();
+        RunServices([](EngineService& s) { s.AfterFixedUpdate(); });
         RunRoutines(true);
         inFixed_ = false;
     }
-    for (auto& [type, s] : services_)
-        s->BeforeUpdate();
+    RunServices([](EngineService& s) { s.BeforeUpdate(); });
     RunHook(1);
     RunInvokes();
     RunRoutines(false);
-    for (auto& [type, s] : services_)
-        s->BeforeLateUpdate();
+    RunServices([](EngineService& s) { s.BeforeLateUpdate(); });
     RunHook(2);
     EndOfFrame();
     inFrame_ = false;
@@ -220,8 +240,7 @@ void Engine::EndOfFrame() {
         pendingScene_.clear();
         LoadSceneNow(name);
     }
-    for (auto& [type, s] : services_)
-        s->EndOfFrame();
+    RunServices([](EngineService& s) { s.EndOfFrame(); });
     CompactLists();
 }
 
@@ -254,6 +273,39 @@ void Engine::CompactLists() {
             objects_[i]->slot_ = i;
         emptySlots_ = 0;
     }
+}
+
+// ---------------------------------------------------------------- services
+
+EngineService& Engine::AddService(std::size_t key, std::unique_ptr<EngineService> service, int rank,
+                                  const std::type_info& type) {
+    auto clash = [rank](const ServiceEntry& e) { return e.rank == rank; };
+    auto it = std::find_if(services_.begin(), services_.end(), clash);
+    const ServiceEntry* other = it != services_.end() ? &*it : nullptr;
+    if (!other) {
+        auto jt = std::find_if(newServices_.begin(), newServices_.end(), clash);
+        if (jt != newServices_.end()) other = &*jt;
+    }
+    if (other) {
+        // Their order within a hook would be an accident of which came first.
+        Debug::LogError("Engine services " + TypeName(*other->type) + " and " + TypeName(type) +
+                        " share the frame rank " + std::to_string(rank));
+    }
+    if (serviceByKey_.size() <= key) serviceByKey_.resize(key + 1, nullptr);
+    EngineService* raw = service.get();
+    serviceByKey_[key] = raw;
+    newServices_.push_back({std::move(service), rank, &type});
+    return *raw;
+}
+
+void Engine::JoinNewServices() {
+    for (auto& e : newServices_) {
+        auto at =
+            std::upper_bound(services_.begin(), services_.end(), e.rank,
+                             [](int rank, const ServiceEntry& other) { return rank < other.rank; });
+        services_.insert(at, std::move(e));
+    }
+    newServices_.clear();
 }
 
 // ---------------------------------------------------------------- objects
@@ -564,6 +616,8 @@ void Engine::DestroyObjectNow(GameObject* go) {
     if (Transform* p = go->transform_->parent_) {
         auto& s = p->children_;
         s.erase(std::find(s.begin(), s.end(), go->transform_));
+        if (const std::uint32_t n = go->transform_->listening_; n != 0)
+            p->AddListening(-static_cast<std::int64_t>(n));
         go->transform_->parent_ = nullptr;
     }
     // Free children before parents.

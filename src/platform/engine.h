@@ -1,17 +1,41 @@
 #pragma once
 
+// One frame, as Engine::Step runs it, hook by hook:
+//   1. The clocks move on (the game clock by the capped, scaled frame time).
+//   2. Start of every script woken since the last frame, by execution order.
+//   3. For each fixed step of game time the frame owes (0.02 s each):
+//        FixedUpdate of the scripts;
+//        AfterFixedUpdate of the services: physics moves the rigid bodies, then sends the
+//          trigger and collision messages;
+//        routines waiting for the fixed update.
+//   4. BeforeUpdate of the services: the HTTP client polls its transfers (their completions
+//      run), physics picks up edited collider fields, the animators advance, the actions queued
+//      for this frame run, the two ad networks move their timelines on, the UI fits its root
+//      canvases to the screen and moves fades on.
+//   5. Update of the scripts.
+//   6. Invokes that fall due, by due time, then the order they were added.
+//   7. Routines whose wait ended.
+//   8. BeforeLateUpdate of the services: the animators put posed bones back.
+//   9. LateUpdate of the scripts.
+//  10. End of frame: destroys that fall due, a requested scene load, then EndOfFrame of the
+//      services: input ends this frame's presses, rendering sends the visibility messages, the
+//      UI rebuilds changed layouts. Then the engine's lists are compacted.
+// Services run each hook in the order of their ranks (ServiceRank), whatever order they were
+// created in; one created during a pass runs from the next pass on.
+
+#include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
-#include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/application.h"
 #include "platform/clock.h"
 #include "platform/game_object.h"
 #include "platform/random.h"
+#include "platform/type_key.h"
 
 namespace engine {
 
@@ -20,6 +44,23 @@ class PrefsBackend;
 class ResourceStore;
 class SceneManagerState;
 struct RoutineTask;
+
+// Where each engine service runs within a hook of the frame: lower ranks first. Every service
+// declares one as `static constexpr int kRank`; no two services share one.
+enum ServiceRank : int {
+    kRankAnalytics = 100,
+    kRankFlock = 200,
+    kRankNavigation = 300,
+    kRankHttp = 350,
+    kRankInput = 400,
+    kRankPhysics = 500,
+    kRankAnimator = 600,
+    kRankNextFrame = 650,
+    kRankRendering = 700,
+    kRankAdRova = 720,
+    kRankMediora = 740,
+    kRankUI = 800,
+};
 
 // A facility the engine owns besides the object world (physics, navigation, ...). Created on first
 // use with Engine::Service<T>() and dropped with the engine.
@@ -88,16 +129,17 @@ class Engine {
 
     template <class T>
     T& Service() {
-        auto it = services_.find(typeid(T));
-        if (it == services_.end()) {
-            it = services_.emplace(typeid(T), std::make_unique<T>()).first;
-        }
-        return static_cast<T&>(*it->second);
+        static_assert(std::is_base_of_v<EngineService, T>);
+        const std::size_t key = detail::TypeKey<T>();
+        if (key < serviceByKey_.size() && serviceByKey_[key])
+            return static_cast<T&>(*serviceByKey_[key]);
+        std::unique_ptr<EngineService> made = std::make_unique<T>();
+        return static_cast<T&>(AddService(key, std::move(made), T::kRank, typeid(T)));
     }
     template <class T>
     T* FindService() {
-        auto it = services_.find(typeid(T));
-        return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+        const std::size_t key = detail::TypeKey<T>();
+        return key < serviceByKey_.size() ? static_cast<T*>(serviceByKey_[key]) : nullptr;
     }
 
     // ---- clocks (microseconds) ----
@@ -189,6 +231,23 @@ class Engine {
         std::int64_t due;
     };
 
+    struct ServiceEntry {
+        std::unique_ptr<EngineService> service;
+        int rank = 0;
+        const std::type_info* type = nullptr;
+    };
+    EngineService& AddService(std::size_t key, std::unique_ptr<EngineService> service, int rank,
+                              const std::type_info& type);
+    // Runs one hook of every service in rank order; services made meanwhile join afterwards.
+    template <class F>
+    void RunServices(F&& hook) {
+        JoinNewServices();
+        const std::size_t n = services_.size();
+        for (std::size_t i = 0; i < n; ++i)
+            hook(*services_[i].service);
+    }
+    void JoinNewServices();
+
     void WakeObjects(const std::vector<GameObject*>& objects);
     void EnableComponents(std::vector<Component*> comps);
     void EnableScript(Script* s);
@@ -216,7 +275,9 @@ class Engine {
     RandomSource guids_;
     Clock clock_;
     ApplicationState app_;
-    std::map<std::type_index, std::unique_ptr<EngineService>> services_;
+    std::vector<ServiceEntry> services_;     // in rank order
+    std::vector<ServiceEntry> newServices_;  // made since the last pass began
+    std::vector<EngineService*> serviceByKey_;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::size_t emptySlots_ = 0;  // destroyed objects' slots in objects_ not yet compacted

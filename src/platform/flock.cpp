@@ -21,6 +21,7 @@ namespace {
 
 class FlockService : public EngineService {
   public:
+    static constexpr int kRank = kRankFlock;
     std::vector<std::unique_ptr<FlockGroup>> groups;
 
     FlockGroup* Join(FlockAgent* agent, Transform* key) {

@@ -7,10 +7,11 @@
 
 namespace engine {
 
-// In physics.cpp: queues the listed colliders for a sync before the next query.
-void MarkBodiesChanged(ColliderBody* first, bool reparented);
-// In physics.cpp: the listed colliders forget their transform, which is going away first.
-void DetachBodies(ColliderBody* first);
+namespace {
+// The listener a telling will call next; moved on when that one stops listening meanwhile.
+TransformListener* g_nextToTell = nullptr;
+int g_tellDepth = 0;
+}  // namespace
 
 // ---- Component ----
 
@@ -85,8 +86,43 @@ Transform::Transform(const Transform& other)
       localScale_(other.localScale_) {}
 
 Transform::~Transform() {
-    // An object frees its transform before its other components.
-    if (bodies_) DetachBodies(bodies_);
+    // An object frees its transform before its other components: theirs stop listening here.
+    while (TransformListener* l = listeners_) {
+        listeners_ = l->next_;
+        if (g_nextToTell == l) g_nextToTell = l->next_;
+        l->listened_ = nullptr;
+        l->next_ = nullptr;
+        l->OnTransformGone();
+    }
+}
+
+// ---- TransformListener ----
+
+TransformListener::~TransformListener() {
+    StopListening();
+}
+
+void TransformListener::Listen(Transform* t) {
+    if (t == listened_) return;
+    if (Transform* old = listened_) {
+        for (TransformListener** at = &old->listeners_; *at; at = &(*at)->next_) {
+            if (*at == this) {
+                *at = next_;
+                break;
+            }
+        }
+        if (g_nextToTell == this) g_nextToTell = next_;
+        next_ = nullptr;
+        listened_ = nullptr;
+        if (!old->listeners_) old->AddListening(-1);
+    }
+    if (t) {
+        const bool first = t->listeners_ == nullptr;
+        next_ = t->listeners_;
+        t->listeners_ = this;
+        listened_ = t;
+        if (first) t->AddListening(1);
+    }
 }
 
 Transform* Transform::GetChild(int index) const {
@@ -160,15 +196,15 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (parent_) {
         auto& s = parent_->children_;
         s.erase(std::find(s.begin(), s.end(), this));
-        if (watched_ != 0) parent_->AddWatched(-static_cast<std::int64_t>(watched_));
+        if (listening_ != 0) parent_->AddListening(-static_cast<std::int64_t>(listening_));
     }
     parent_ = newParent;
     if (parent_) {
         parent_->children_.push_back(this);
-        if (watched_ != 0) parent_->AddWatched(watched_);
+        if (listening_ != 0) parent_->AddListening(listening_);
     }
     ++changes_;
-    if (watched_ != 0) ReportMove(true);
+    if (listening_ != 0) Tell(TransformListener::Change::Reparented);
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
@@ -181,35 +217,44 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (Engine::HasCurrent()) Engine::Current().OnActiveChanged(go, wasActive);
 }
 
-void Transform::ReportMove(bool reparented) {
-    if (bodies_) MarkBodiesChanged(bodies_, reparented);
-    if (watched_ <= (bodies_ ? 1u : 0u)) return;  // nothing watched below
-    // Only branches that hold colliders are walked. The walk never re-enters, so one buffer
-    // serves every call.
-    static std::vector<Transform*> stack;
+void Transform::TellOwn(TransformListener::Change change) {
+    TransformListener* const outer = g_nextToTell;
+    for (TransformListener* l = listeners_; l; l = g_nextToTell) {
+        g_nextToTell = l->next_;
+        l->OnTransformChanged(change);
+    }
+    g_nextToTell = outer;
+}
+
+void Transform::Tell(TransformListener::Change change) {
+    if (listeners_) TellOwn(change);
+    if (listening_ <= (listeners_ ? 1u : 0u)) return;  // nobody listens below
+    // Only listening branches are walked. Listeners do not move things, so a walk does not
+    // start another and one buffer serves every call; a nested one gets its own.
+    static std::vector<Transform*> shared;
+    std::vector<Transform*> own;
+    std::vector<Transform*>& stack = g_tellDepth == 0 ? shared : own;
+    ++g_tellDepth;
     stack.clear();
     for (Transform* c : children_) {
-        if (c->watched_ != 0) stack.push_back(c);
+        if (c->listening_ != 0) stack.push_back(c);
     }
     while (!stack.empty()) {
         Transform* t = stack.back();
         stack.pop_back();
-        if (t->bodies_) MarkBodiesChanged(t->bodies_, reparented);
+        if (t->listeners_) t->TellOwn(change);
         for (Transform* c : t->children_) {
-            if (c->watched_ != 0) stack.push_back(c);
+            if (c->listening_ != 0) stack.push_back(c);
         }
     }
+    --g_tellDepth;
 }
 
-void Transform::ReportLayer() {
-    MarkBodiesChanged(bodies_, false);
-}
-
-void Transform::AddWatched(std::int64_t count) {
+void Transform::AddListening(std::int64_t count) {
     for (Transform* t = this; t; t = t->parent_) {
-        const std::int64_t n = static_cast<std::int64_t>(t->watched_) + count;
+        const std::int64_t n = static_cast<std::int64_t>(t->listening_) + count;
         // Never below zero: a count too high only costs a walk.
-        t->watched_ = n > 0 ? static_cast<std::uint32_t>(n) : 0;
+        t->listening_ = n > 0 ? static_cast<std::uint32_t>(n) : 0;
     }
 }
 

@@ -22,7 +22,6 @@ class Component;
 class Script;
 class Collider;
 struct Collision;
-struct ColliderBody;
 
 // Per-frame hooks a script may override; only scripts that override one are visited for it.
 enum HookFlags : unsigned {
@@ -168,6 +167,35 @@ class Script : public Behaviour {
     bool inHook_[3] = {false, false, false};
 };
 
+// Hears of changes to one transform's placement: a move of the transform or of any ancestor, a
+// reparent of either, and a layer change of the transform's object. Listeners only record what
+// changed (mark work for later); they must not move, reparent, create or destroy anything while
+// they are told. One that stops listening while a change is being told is not told again.
+class TransformListener {
+  public:
+    enum class Change { Moved, Reparented, Layer };
+
+    TransformListener() = default;
+    TransformListener(const TransformListener&) = delete;
+    TransformListener& operator=(const TransformListener&) = delete;
+    virtual ~TransformListener();
+
+    // Listens to `t` (one transform at a time; null stops).
+    void Listen(Transform* t);
+    void StopListening() { Listen(nullptr); }
+    Transform* listened() const { return listened_; }
+
+  protected:
+    virtual void OnTransformChanged(Change change) = 0;
+    // The transform is being freed; the listener has stopped listening.
+    virtual void OnTransformGone() {}
+
+  private:
+    friend class Transform;
+    Transform* listened_ = nullptr;
+    TransformListener* next_ = nullptr;  // the transform's other listeners
+};
+
 class Transform : public Component {
   public:
     Transform() = default;
@@ -243,17 +271,17 @@ class Transform : public Component {
   private:
     friend class GameObject;
     friend class Engine;
-    friend class PhysicsWorld;
+    friend class TransformListener;
     void Changed() {
         ++changes_;
-        if (watched_ != 0) ReportMove(false);
+        if (listening_ != 0) Tell(TransformListener::Change::Moved);
     }
-    // Tells the physics world about every collider at or under this transform.
-    void ReportMove(bool reparented);
-    // Tells the physics world that this object's colliders changed layer.
-    void ReportLayer();
-    // Adds `count` to the watched counts of this transform and its parents.
-    void AddWatched(std::int64_t count);
+    // Tells the listeners of this transform and of every transform under it (moves, reparents)
+    // or of this one only (layer changes).
+    void Tell(TransformListener::Change change);
+    void TellOwn(TransformListener::Change change);
+    // Adds `count` to the listening counts of this transform and its parents.
+    void AddListening(std::int64_t count);
 
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
@@ -261,10 +289,10 @@ class Transform : public Component {
     Quaternion localRotation_ = Quaternion::identity;
     Vector3 localScale_ = Vector3(1, 1, 1);
     std::uint64_t changes_ = 0;
-    // Physics: this object's colliders in a world (a list), and how many transforms at or under
-    // this one have such colliders; moves walk only into watched branches.
-    ColliderBody* bodies_ = nullptr;
-    std::uint32_t watched_ = 0;
+    // This transform's listeners (a list), and how many transforms at or under this one have
+    // listeners: a move walks only into listening branches.
+    TransformListener* listeners_ = nullptr;
+    std::uint32_t listening_ = 0;
 };
 
 namespace detail {
@@ -303,7 +331,7 @@ class GameObject : public Object {
     int layer() const { return layer_; }
     void SetLayer(int layer) {
         layer_ = layer;
-        if (transform_->bodies_) transform_->ReportLayer();
+        if (transform_->listeners_) transform_->TellOwn(TransformListener::Change::Layer);
     }
 
     bool activeSelf() const { return activeSelf_; }

@@ -58,6 +58,7 @@ struct HttpOperation {
 // holds no curl state and does no work until the first request.
 class HttpClient : public EngineService {
   public:
+    static constexpr int kRank = kRankHttp;
     using Done = std::function<void(const HttpOperation&)>;
 
     HttpClient();

@@ -108,6 +108,7 @@ enum class CursorLockMode { None, Locked, Confined };
 // frame when it was scripted between frames; the engine clears it at the end of each frame.
 class InputState : public EngineService {
   public:
+    static constexpr int kRank = kRankInput;
     // ---- keys (mouse buttons are also the keys Mouse0..Mouse6) ----
     void SetKey(KeyCode key, bool held);
     // A press and release inside one frame.

@@ -43,6 +43,7 @@ PerRun<std::array<float, kAreaCount>> g_areaCosts{DefaultCosts()};
 // The meshes of one engine, in the order they were added.
 class NavigationService : public EngineService {
   public:
+    static constexpr int kRank = kRankNavigation;
     std::vector<std::shared_ptr<NavMeshData>> meshes;
     std::uint64_t generation = 1;
 };

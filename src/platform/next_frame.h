@@ -12,6 +12,7 @@ namespace engine {
 // queued during frame N runs in frame N+1, never in the frame that queued it.
 class NextFrameActions : public EngineService {
   public:
+    static constexpr int kRank = kRankNextFrame;
     static void Run(std::function<void()> action);
     std::size_t Pending() const { return queue_.size(); }
     void BeforeUpdate() override;

@@ -83,6 +83,7 @@ struct Collision {
 // the sides still in the world when a pair stops touching, is ignored, or loses a collider.
 class PhysicsWorld : public EngineService {
   public:
+    static constexpr int kRank = kRankPhysics;
     PhysicsWorld();
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
@@ -122,18 +123,16 @@ class PhysicsWorld : public EngineService {
     // the number of rays that hit.
     int RawRaycasts(const std::vector<Vector3>& origins, const Vector3& direction, float length);
 
+    struct Impl;
+
   private:
     friend class Collider;
     friend class Rigidbody;
-    friend void MarkBodiesChanged(ColliderBody* first, bool reparented);
-    static void Link(ColliderBody* b);
-    static void Unlink(ColliderBody* b);
     void Register(Collider* c);
     void Unregister(Collider* c);
     void AddBody(Rigidbody* rb);
     void RemoveBody(Rigidbody* rb);
 
-    struct Impl;
     std::unique_ptr<Impl> impl_;
 };
 
@@ -151,6 +150,9 @@ class Physics {
     // Queries bring colliders to their objects' transforms first. Turn off to run a batch of
     // queries after one SyncTransforms() call (colliders are synced every fixed step anyway).
     static inline PerRun<bool> autoSyncTransforms{true};
+    // Layers whose colliders a falling rigid body lands on, besides terrains. None by default;
+    // the game's content names its walkable layer.
+    static inline PerRun<int> groundLayers{0};
 
     // Nearest hit along the ray.
     static bool Raycast(

@@ -33,6 +33,7 @@ struct Frustum {
 // have grown.
 class RenderingService : public EngineService {
   public:
+    static constexpr int kRank = kRankRendering;
     void EndOfFrame() override { UpdateVisibility(); }
 
     // Tests every renderer now and sends the changes (the engine calls it every frame).

@@ -33,11 +33,12 @@ struct RigidbodyConstraints {
 };
 
 // Moves its object each fixed step: gravity, forces and drag change the velocity, the velocity
-// moves the transform, and the ground (terrain colliders and colliders on "WalkLayer") stops it
-// from sinking. A body also lets its colliders (and those of its children) raise trigger and
-// collision messages. Kinematic bodies are moved only by MovePosition / MoveRotation or by code.
-// A sleeping body stays where it is (no gravity, no drag) until a force, a velocity write, a
-// MovePosition / MoveRotation or WakeUp wakes it. Contacts never push bodies apart.
+// moves the transform, and the ground (terrain colliders and colliders on the layers of
+// Physics::groundLayers) stops it from sinking. A body also lets its colliders (and those of its
+// children) raise trigger and collision messages. Kinematic bodies are moved only by MovePosition /
+// MoveRotation or by code. A sleeping body stays where it is (no gravity, no drag) until a force,
+// a velocity write, a MovePosition / MoveRotation or WakeUp wakes it. Contacts never push bodies
+// apart.
 class Rigidbody : public Component {
   public:
     Rigidbody();

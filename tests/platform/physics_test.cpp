@@ -527,7 +527,12 @@ TEST_F(PhysicsContactTest, SolidPairsNeedABodyAndHonourIgnores) {
 
 // ---------------------------------------------------------------- rigid bodies
 
-using PhysicsBodyTest = PhysicsTest;
+// Bodies land on terrain and on the layers named as ground; these tests name "WalkLayer", as the
+// game's content does.
+class PhysicsBodyTest : public PhysicsTest {
+  protected:
+    PhysicsBodyTest() { engine::Physics::groundLayers = LayerMask::GetMask({"WalkLayer"}); }
+};
 
 TEST_F(PhysicsBodyTest, FallsUnderGravityAndRestsOnTerrain) {
     GameObject* ground =

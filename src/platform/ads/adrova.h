@@ -123,6 +123,7 @@ class AdRovaNativeOverlayAd : public TestAd {
 // The network: start-up, configuration, loads, and the consent service.
 class AdRovaNetwork : public TestAdNetworkBase {
   public:
+    static constexpr int kRank = kRankAdRova;
     static AdRovaNetwork& Get();
 
     void SetRaiseAdEventsOnMainThread(bool on) { raiseOnMainThread = on; }

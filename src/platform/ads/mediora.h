@@ -81,6 +81,7 @@ class MedioraBannerAd : public TestAd {
 
 class MedioraNetwork : public TestAdNetworkBase {
   public:
+    static constexpr int kRank = kRankMediora;
     static MedioraNetwork& Get();
 
     // Starts the network; one of the two events follows.

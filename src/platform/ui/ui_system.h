@@ -16,6 +16,7 @@ class Graphic;
 // components register here while they are active and enabled.
 class UISystem : public EngineService {
   public:
+    static constexpr int kRank = kRankUI;
     // The current engine's UI system, created on first use.
     static UISystem& Get() { return Engine::Current().Service<UISystem>(); }
     // Null when the engine has none yet (or there is no engine).

@@ -1,0 +1,291 @@
+// Touching pairs: found after each fixed step, recorded, and told to the scripts of both sides
+// as enter, stay and exit messages.
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/log.h"
+#include "platform/physics_internal.h"
+
+namespace engine {
+
+using namespace physics_detail;
+
+namespace {
+
+bool ScriptCanHear(Script* s) {
+    if (!s || !s->awoken()) return false;
+    GameObject* g = s->gameObject();
+    return g && g->activeInHierarchy() && !g->isMarkedForDestroy();
+}
+
+}  // namespace
+
+Rigidbody* Collision::rigidbody() const {
+    return collider ? collider->attachedRigidbody() : nullptr;
+}
+
+GameObject* Collision::gameObject() const {
+    if (!collider) return nullptr;
+    Rigidbody* rb = collider->attachedRigidbody();
+    return rb ? rb->gameObject() : collider->gameObject();
+}
+
+Transform* Collision::transform() const {
+    GameObject* g = gameObject();
+    return g ? g->transform() : nullptr;
+}
+
+// ---------------------------------------------------------------- pair filters
+
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+    if (a < 0 || a >= 32 || b < 0 || b >= 32) {
+        Debug::LogError("IgnoreLayerCollision: layers must be within 0..31");
+        return;
+    }
+    auto& m = impl_->layerCollides;
+    const auto ua = static_cast<std::size_t>(a), ub = static_cast<std::size_t>(b);
+    if (ignore) {
+        m[ua] &= ~(1u << b);
+        m[ub] &= ~(1u << a);
+    } else {
+        m[ua] |= 1u << b;
+        m[ub] |= 1u << a;
+    }
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
+    if (a < 0 || a >= 32 || b < 0 || b >= 32) return false;
+    return !impl_->LayersCollide(a, b);
+}
+
+void PhysicsWorld::IgnoreCollision(const Collider* a, const Collider* b, bool ignore) {
+    if (!a || !b) {
+        Debug::LogError("IgnoreCollision: both colliders are needed");
+        return;
+    }
+    if (ignore) {
+        impl_->ignoredPairs.insert(KeyOf(a, b));
+    } else {
+        impl_->ignoredPairs.erase(KeyOf(a, b));
+    }
+}
+
+bool PhysicsWorld::GetIgnoreCollision(const Collider* a, const Collider* b) const {
+    return a && b && impl_->ignoredPairs.count(KeyOf(a, b)) > 0;
+}
+
+// ---------------------------------------------------------------- touches
+
+void PhysicsWorld::Impl::FindTouches(std::vector<Touch>& out) {
+    broadphase.calculateOverlappingPairs(&dispatcher);
+    btBroadphasePairArray& list = broadphase.getOverlappingPairCache()->getOverlappingPairArray();
+    const btDispatcherInfo& info = world.getDispatchInfo();
+    btManifoldArray manifolds;
+    for (int i = 0; i < list.size(); ++i) {
+        btBroadphasePair& p = list[i];
+        if (!TestAabbAgainstAabb2(p.m_pProxy0->m_aabbMin, p.m_pProxy0->m_aabbMax,
+                                  p.m_pProxy1->m_aabbMin, p.m_pProxy1->m_aabbMax))
+            continue;
+        auto* o0 = static_cast<btCollisionObject*>(p.m_pProxy0->m_clientObject);
+        auto* o1 = static_cast<btCollisionObject*>(p.m_pProxy1->m_clientObject);
+        auto* b0 = static_cast<ColliderBody*>(o0->getUserPointer());
+        auto* b1 = static_cast<ColliderBody*>(o1->getUserPointer());
+        Rigidbody* r0 = RbOf(*b0);
+        Rigidbody* r1 = RbOf(*b1);
+        if ((!r0 && !r1) || r0 == r1)
+            continue;  // a pair needs a body; a body's own parts never touch
+        if (!LayersCollide(b0->layer, b1->layer)) continue;
+        const PairKey key = KeyOf(b0->collider, b1->collider);
+        if (!ignoredPairs.empty() && ignoredPairs.count(key)) continue;
+
+        btCollisionObjectWrapper w0(nullptr, o0->getCollisionShape(), o0, o0->getWorldTransform(),
+                                    -1, -1);
+        btCollisionObjectWrapper w1(nullptr, o1->getCollisionShape(), o1, o1->getWorldTransform(),
+                                    -1, -1);
+        if (!p.m_algorithm)
+            p.m_algorithm =
+                dispatcher.findAlgorithm(&w0, &w1, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+        if (!p.m_algorithm) continue;
+        // Fresh points each step: the contacts of this step only.
+        manifolds.resize(0);
+        p.m_algorithm->getAllContactManifolds(manifolds);
+        for (int k = 0; k < manifolds.size(); ++k)
+            manifolds[k]->clearManifold();
+        // No extra distance threshold: with one, the library's convex-versus-terrain path
+        // writes into throwaway manifolds. Its breaking threshold still keeps near contacts.
+        btManifoldResult result(&w0, &w1);
+        p.m_algorithm->processCollision(&w0, &w1, info, &result);
+        manifolds.resize(0);
+        p.m_algorithm->getAllContactManifolds(manifolds);
+
+        const bool zeroIsLo = b0->collider->sequence() < b1->collider->sequence();
+        const ColliderBody* lo = zeroIsLo ? b0 : b1;
+        const ColliderBody* hi = zeroIsLo ? b1 : b0;
+        Touch touch;
+        for (int k = 0; k < manifolds.size(); ++k) {
+            const btPersistentManifold* m = manifolds[k];
+            const bool aIsLo = m->getBody0() == &lo->object;
+            for (int j = 0; j < m->getNumContacts(); ++j) {
+                const btManifoldPoint& cp = m->getContactPoint(j);
+                if (cp.getDistance() > kContactSlop) continue;
+                const btVector3& onLo = aIsLo ? cp.getPositionWorldOnA() : cp.getPositionWorldOnB();
+                const btVector3& onHi = aIsLo ? cp.getPositionWorldOnB() : cp.getPositionWorldOnA();
+                if (lo->kind == Collider::Kind::Terrain && !lo->InArea(onLo)) continue;
+                if (hi->kind == Collider::Kind::Terrain && !hi->InArea(onHi)) continue;
+                // The library's normal points from body B to body A.
+                const btVector3 n = aIsLo ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+                ContactPoint c;
+                c.point = ToVector((onLo + onHi) * 0.5f);
+                c.normal = ToVector(n);
+                c.separation = cp.getDistance();
+                c.thisCollider = lo->collider;
+                c.otherCollider = hi->collider;
+                touch.contacts.push_back(c);
+            }
+        }
+        if (touch.contacts.empty()) continue;
+        touch.key = key;
+        touch.lo = lo->collider;
+        touch.hi = hi->collider;
+        touch.regLo = lo->registration;
+        touch.regHi = hi->registration;
+        touch.trigger = b0->trigger || b1->trigger;
+        out.push_back(std::move(touch));
+    }
+}
+
+// ---------------------------------------------------------------- messages
+
+std::vector<Ref<Script>> PhysicsWorld::Impl::Listeners(Collider* c) {
+    std::vector<Ref<Script>> out;
+    auto add = [&out](GameObject* g) {
+        for (auto& comp : g->components()) {
+            if (auto* s = dynamic_cast<Script*>(comp.get())) out.emplace_back(s);
+        }
+    };
+    add(c->gameObject());
+    Rigidbody* rb = c->attachedRigidbody();
+    if (rb && rb->gameObject() != c->gameObject()) add(rb->gameObject());
+    return out;
+}
+
+bool PhysicsWorld::Impl::Live(const Ref<Collider>& c, std::uint64_t registration) {
+    Collider* p = c.get();
+    return p && p->body_ && p->body_->registration == registration &&
+           !p->gameObject()->isMarkedForDestroy();
+}
+
+// The velocity the body moved with in the last step (before landing stopped it).
+Vector3 PhysicsWorld::Impl::VelocityOf(Collider* c) {
+    Rigidbody* rb = c ? c->attachedRigidbody() : nullptr;
+    return rb ? rb->stepVelocity_ : Vector3::zero;
+}
+
+Collision PhysicsWorld::Impl::MakeCollision(Collider* self, Collider* other,
+                                            const std::vector<ContactPoint>* contacts, bool flip) {
+    Collision col;
+    col.collider = other;
+    col.relativeVelocity = VelocityOf(other) - VelocityOf(self);
+    if (contacts) {
+        col.contacts = *contacts;
+        if (flip) {
+            for (auto& c : col.contacts) {
+                c.normal = -c.normal;
+                std::swap(c.thisCollider, c.otherCollider);
+            }
+        }
+    }
+    return col;
+}
+
+void PhysicsWorld::Impl::Tell(Script* s, Phase phase, bool trigger, Collider* other,
+                              const Collision& col) {
+    if (trigger) {
+        if (phase == Phase::Enter)
+            s->OnTriggerEnter(other);
+        else if (phase == Phase::Stay)
+            s->OnTriggerStay(other);
+        else
+            s->OnTriggerExit(other);
+    } else {
+        if (phase == Phase::Enter)
+            s->OnCollisionEnter(col);
+        else if (phase == Phase::Stay)
+            s->OnCollisionStay(col);
+        else
+            s->OnCollisionExit(col);
+    }
+}
+
+// Enter or stay: both sides hear it while both colliders are still there.
+void PhysicsWorld::Impl::SendTouch(const Touch& t, Phase phase, PairRecord& record) {
+    for (int side = 0; side < 2; ++side) {
+        if (!Live(t.lo, t.regLo) || !Live(t.hi, t.regHi)) return;
+        if (phase == Phase::Enter) record.heard[side] = true;
+        if (!record.heard[side]) continue;
+        Collider* self = side == 0 ? t.lo.get() : t.hi.get();
+        Collider* other = side == 0 ? t.hi.get() : t.lo.get();
+        const Collision col =
+            t.trigger ? Collision{} : MakeCollision(self, other, &t.contacts, side == 1);
+        for (auto& ref : Listeners(self)) {
+            if (!Live(t.lo, t.regLo) || !Live(t.hi, t.regHi)) return;
+            Script* s = ref.get();
+            if (ScriptCanHear(s)) Tell(s, phase, t.trigger, other, col);
+        }
+    }
+}
+
+// Exit: each side that is still in the world hears it, whatever became of the other.
+void PhysicsWorld::Impl::SendExit(const PairRecord& r) {
+    for (int side = 0; side < 2; ++side) {
+        if (!r.heard[side]) continue;
+        const Ref<Collider>& selfRef = side == 0 ? r.lo : r.hi;
+        const Ref<Collider>& otherRef = side == 0 ? r.hi : r.lo;
+        Collider* self = selfRef.get();
+        if (!self || !self->body_ || self->gameObject()->isMarkedForDestroy()) continue;
+        const Collision col =
+            r.trigger ? Collision{} : MakeCollision(self, otherRef.get(), nullptr, false);
+        for (auto& ref : Listeners(self)) {
+            self = selfRef.get();
+            if (!self || !self->body_) break;
+            Script* s = ref.get();
+            if (ScriptCanHear(s)) Tell(s, Phase::Exit, r.trigger, otherRef.get(), col);
+        }
+    }
+}
+
+void PhysicsWorld::Impl::Dispatch(std::vector<Touch>& touches) {
+    std::sort(touches.begin(), touches.end(),
+              [](const Touch& a, const Touch& b) { return a.key < b.key; });
+    auto find = [&touches](const PairKey& key) -> const Touch* {
+        auto it = std::lower_bound(touches.begin(), touches.end(), key,
+                                   [](const Touch& t, const PairKey& k) { return t.key < k; });
+        return it != touches.end() && it->key == key ? &*it : nullptr;
+    };
+    std::vector<PairRecord> ended;
+    for (auto it = pairs.begin(); it != pairs.end();) {
+        const Touch* t = find(it->first);
+        const PairRecord& r = it->second;
+        if (t && t->regLo == r.regLo && t->regHi == r.regHi && t->trigger == r.trigger) {
+            ++it;
+            continue;
+        }
+        ended.push_back(r);
+        it = pairs.erase(it);
+    }
+    for (const PairRecord& r : ended)
+        SendExit(r);
+    for (const Touch& t : touches) {
+        auto it = pairs.find(t.key);
+        const bool entering = it == pairs.end();
+        if (entering) {
+            if (!Live(t.lo, t.regLo) || !Live(t.hi, t.regHi)) continue;
+            it = pairs.emplace(t.key, PairRecord{t.lo, t.hi, t.regLo, t.regHi, t.trigger}).first;
+        }
+        // Map nodes stay put while handlers run; only this loop erases records.
+        SendTouch(t, entering ? Phase::Enter : Phase::Stay, it->second);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,238 @@
+#pragma once
+
+// What the physics world's three parts share: the world itself (physics_world.cpp), the pair
+// records and messages (physics_contacts.cpp) and the rigid bodies (physics_integrator.cpp).
+// Only those files include it.
+
+#include <btBulletCollisionCommon.h>
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "platform/physics.h"
+
+namespace engine {
+namespace physics_detail {
+
+// Flags kept in high bits of a broadphase proxy's filter mask, so queries read them without
+// touching the object. The other bits stay set: the library's own callbacks check masks too.
+constexpr int kTriggerFlag = 1 << 29;
+constexpr int kTerrainFlag = 1 << 28;
+constexpr int kFlagBits = kTriggerFlag | kTerrainFlag;
+// Shapes closer than this count as touching, so that a body resting on the ground stays in
+// contact from step to step instead of flickering.
+constexpr float kContactSlop = 0.01f;
+// How far above a falling body's lowest point the ground probe starts (steps onto ledges).
+constexpr float kGroundProbeLift = 0.5f;
+// Rays longer than this are cut to the box around the colliders first.
+constexpr float kUnclippedRayLength = 1000.0f;
+// Hits this close outside a terrain's area still count (its far edge included).
+constexpr float kTerrainEdgeTolerance = 1e-3f;
+
+inline btVector3 Bt(const Vector3& v) {
+    return btVector3(v.x, v.y, v.z);
+}
+inline btQuaternion Bt(const Quaternion& q) {
+    return btQuaternion(q.x, q.y, q.z, q.w);
+}
+inline Vector3 ToVector(const btVector3& v) {
+    return Vector3(v.x(), v.y(), v.z());
+}
+inline int ValidLayer(int layer) {
+    return layer >= 0 && layer < 32 ? layer : 0;
+}
+inline int LayerBit(int layer) {
+    return static_cast<int>(1u << static_cast<unsigned>(ValidLayer(layer)));
+}
+
+// Filters shared by the query callbacks: layer bits and triggers, read from the proxy.
+inline bool QueryAccepts(const btBroadphaseProxy* proxy, int layerMask, bool triggers) {
+    return (proxy->m_collisionFilterGroup & layerMask) != 0 &&
+           (triggers || (proxy->m_collisionFilterMask & kTriggerFlag) == 0);
+}
+
+using PairKey = std::pair<std::uint64_t, std::uint64_t>;
+
+inline PairKey KeyOf(const Collider* a, const Collider* b) {
+    const auto sa = a->sequence(), sb = b->sequence();
+    return sa < sb ? PairKey{sa, sb} : PairKey{sb, sa};
+}
+
+// Two colliders found touching in this step; `lo` is the one created first.
+struct Touch {
+    PairKey key;
+    Ref<Collider> lo, hi;
+    std::uint64_t regLo = 0, regHi = 0;
+    bool trigger = false;
+    std::vector<ContactPoint> contacts;  // normals point from hi towards lo
+};
+
+// A pair that has had its enter message; exit goes only to the sides that heard it.
+struct PairRecord {
+    Ref<Collider> lo, hi;
+    std::uint64_t regLo = 0, regHi = 0;
+    bool trigger = false;
+    bool heard[2] = {false, false};
+};
+
+enum class Phase { Enter, Stay, Exit };
+
+// Every pair the broadphase finds is judged in the step itself (rigid bodies come and go).
+struct AcceptAllPairs : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+        return a->m_clientObject != b->m_clientObject;
+    }
+};
+
+}  // namespace physics_detail
+
+// A registered collider's collision object and what it was last synced from. It listens to its
+// collider's transform: a move, reparent or layer change queues it for a sync.
+struct ColliderBody : TransformListener {
+    // Read by the field checks: kept together, ahead of the rest.
+    Collider* collider = nullptr;
+    const GameObject* gameObject = nullptr;
+    std::array<float, 8> params{};
+    int layer = 0;
+    bool trigger = false;
+    bool synced = false;
+    // Queued for a sync: its transform or a parent moved, its layer changed, or it is new.
+    bool pending = false;
+    Collider::Kind kind = Collider::Kind::Box;
+    std::size_t pendingSlot = 0;
+    PhysicsWorld::Impl* world = nullptr;
+    const TerrainData* terrainData = nullptr;
+    std::uint64_t terrainVersion = 0;
+
+    std::uint64_t registration = 0;
+    std::size_t slot = 0;
+    std::unique_ptr<btCollisionShape> shape;
+    std::vector<float> heights;  // heightfield samples (the library does not copy them)
+    bool inWorld = false;
+    Collider::Geometry geometry;
+    btCollisionObject object;
+
+    // Terrain: the real area (the heightfield has one extra row and column past the far edges,
+    // so that rays on those edges hit) and the centre of the heightfield's box above the corner.
+    Vector3 areaMin, areaMax;
+    Vector3 heightfieldOffset;
+
+    btVector3 aabbMin, aabbMax;
+    std::uint64_t rbEpoch = 0;
+    Rigidbody* rb = nullptr;
+
+    bool InArea(const btVector3& p) const {
+        using physics_detail::kTerrainEdgeTolerance;
+        return p.x() >= areaMin.x - kTerrainEdgeTolerance &&
+               p.x() <= areaMax.x + kTerrainEdgeTolerance &&
+               p.z() >= areaMin.z - kTerrainEdgeTolerance &&
+               p.z() <= areaMax.z + kTerrainEdgeTolerance;
+    }
+
+  protected:
+    void OnTransformChanged(Change change) override;
+};
+
+inline const ColliderBody* BodyOf(const btCollisionObject* o) {
+    return static_cast<const ColliderBody*>(o->getUserPointer());
+}
+
+struct PhysicsWorld::Impl {
+    explicit Impl(PhysicsWorld* o) : owner(o) {
+        broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&pairFilter);
+        // Moving a collider only updates its tree node; new pairs are looked for once per step
+        // (FindTouches), not on every move: in a crowd each move would search its neighbours.
+        broadphase.m_deferedcollide = true;
+        world.setForceUpdateAllAabbs(false);
+        layerCollides.fill(~0u);
+    }
+
+    PhysicsWorld* owner;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    physics_detail::AcceptAllPairs pairFilter;
+    btCollisionWorld world{&dispatcher, &broadphase, &config};
+
+    // ---- colliders (physics_world.cpp)
+    std::vector<std::unique_ptr<ColliderBody>> bodies;
+    std::vector<ColliderBody*> pending;  // in the order they were queued; null once gone
+    std::uint64_t terrainEdits = 0;      // TerrainData::EditCount() at the last check
+    std::vector<ColliderBody*> terrains;
+    float boundsLo[3] = {0, 0, 0}, boundsHi[3] = {0, 0, 0};  // around every collider, plus 1
+    bool boundsDirty = true;
+    bool terrainsDirty = false;
+    std::uint64_t nextRegistration = 0;
+
+    // ---- rigid bodies (physics_integrator.cpp)
+    std::vector<Rigidbody*> rigidbodies;
+    bool rigidbodiesDirty = false;
+    std::uint64_t rbEpoch = 1;
+
+    // ---- pairs (physics_contacts.cpp)
+    std::array<std::uint32_t, 32> layerCollides{};
+    std::set<physics_detail::PairKey> ignoredPairs;
+    std::map<physics_detail::PairKey, physics_detail::PairRecord> pairs;
+
+    // The rigid body a collider belongs to, looked up again only after bodies came or went or
+    // the collider was reparented.
+    Rigidbody* RbOf(ColliderBody& b) {
+        if (b.rbEpoch != rbEpoch) {
+            b.rb = b.collider->attachedRigidbody();
+            b.rbEpoch = rbEpoch;
+        }
+        return b.rb;
+    }
+    bool LayersCollide(int a, int b) const {
+        return (layerCollides[static_cast<std::size_t>(a)] >> static_cast<unsigned>(b)) & 1u;
+    }
+
+    // ---- syncing (physics_world.cpp)
+    void Queue(ColliderBody& b);
+    void Dequeue(ColliderBody& b);
+    void WriteFilter(ColliderBody& b);
+    void RemoveFromWorld(ColliderBody& b);
+    std::unique_ptr<btCollisionShape> BuildTerrain(ColliderBody& b, const Collider::Geometry& g);
+    std::unique_ptr<btCollisionShape> BuildShape(ColliderBody& b, const Collider::Geometry& g);
+    void SyncBody(ColliderBody& b, bool moved);
+    static bool FieldsUnchanged(const ColliderBody& b);
+    // Moved and new colliders; terrains when any terrain data was edited. What a query needs.
+    void SyncPending();
+    // Also looks at every collider's fields (sizes, centres, trigger flags), which change
+    // without telling anyone: once per frame, and on SyncTransforms.
+    void SyncAll();
+    const std::vector<ColliderBody*>& Terrains();
+
+    // ---- queries (physics_world.cpp)
+    bool ClipRay(const Vector3& o, const Vector3& d, float maxDistance, float pad, float& t0,
+                 float& t1);
+    bool PrepareRay(const Vector3& direction, float maxDistance, Vector3& unit);
+
+    // ---- stepping (physics_integrator.cpp)
+    void CompactRigidbodies();
+    bool GroundUnder(const Rigidbody& rb, float x, float z, float top, float bottom, int groundMask,
+                     float& ground);
+    void Integrate(Rigidbody& rb, float dt, float lowest, int groundMask);
+    void MoveBodies(float dt);
+
+    // ---- touches and messages (physics_contacts.cpp)
+    void FindTouches(std::vector<physics_detail::Touch>& out);
+    void Dispatch(std::vector<physics_detail::Touch>& touches);
+    static std::vector<Ref<Script>> Listeners(Collider* c);
+    static bool Live(const Ref<Collider>& c, std::uint64_t registration);
+    static Vector3 VelocityOf(Collider* c);
+    static Collision MakeCollision(Collider* self, Collider* other,
+                                   const std::vector<ContactPoint>* contacts, bool flip);
+    static void Tell(Script* s, physics_detail::Phase phase, bool trigger, Collider* other,
+                     const Collision& col);
+    static void SendTouch(const physics_detail::Touch& t, physics_detail::Phase phase,
+                          physics_detail::PairRecord& record);
+    static void SendExit(const physics_detail::PairRecord& r);
+};
+
+}  // namespace engine

@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine_fixture.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+
+using engine::GameObject;
+using engine::Transform;
+using engine::TransformListener;
+
+namespace {
+
+std::vector<std::string> g_log;
+
+// Services of three ranks past the engine's own, each recording its hooks.
+template <int Rank>
+class Recorder : public engine::EngineService {
+  public:
+    static constexpr int kRank = Rank;
+    static std::string Name() { return "s" + std::to_string(Rank); }
+    void AfterFixedUpdate() override { g_log.push_back(Name() + ".AfterFixedUpdate"); }
+    void BeforeUpdate() override { g_log.push_back(Name() + ".BeforeUpdate"); }
+    void EndOfFrame() override { g_log.push_back(Name() + ".EndOfFrame"); }
+};
+using Low = Recorder<1010>;
+using Mid = Recorder<1020>;
+using High = Recorder<1030>;
+
+// Makes a service ranked between the others in its first BeforeUpdate.
+class Maker : public engine::EngineService {
+  public:
+    static constexpr int kRank = 1005;
+    void BeforeUpdate() override {
+        if (!made) engine::Engine::Current().Service<Recorder<1015>>();
+        made = true;
+    }
+    bool made = false;
+};
+
+class Clash : public engine::EngineService {
+  public:
+    static constexpr int kRank = 1010;
+};
+
+class HookScript : public engine::Script {
+  public:
+    void FixedUpdate() override { g_log.push_back("FixedUpdate"); }
+    void Update() override { g_log.push_back("Update"); }
+    void LateUpdate() override { g_log.push_back("LateUpdate"); }
+};
+
+class EngineStructure : public testing_support::EngineTest {
+  protected:
+    void SetUp() override { g_log.clear(); }
+};
+
+TEST_F(EngineStructure, ServicesRunEachHookInRankOrderWhateverTheirCreationOrder) {
+    GameObject::Create("s")->AddComponent<HookScript>();
+    engine().Service<High>();
+    engine().Service<Low>();
+    engine().Service<Mid>();
+    engine().Step(20000);  // one fixed step
+    const std::vector<std::string> expected = {"FixedUpdate",
+                                               "s1010.AfterFixedUpdate",
+                                               "s1020.AfterFixedUpdate",
+                                               "s1030.AfterFixedUpdate",
+                                               "s1010.BeforeUpdate",
+                                               "s1020.BeforeUpdate",
+                                               "s1030.BeforeUpdate",
+                                               "Update",
+                                               "LateUpdate",
+                                               "s1010.EndOfFrame",
+                                               "s1020.EndOfFrame",
+                                               "s1030.EndOfFrame"};
+    EXPECT_EQ(g_log, expected);
+    EXPECT_EQ(engine().FindService<Mid>(), &engine().Service<Mid>());
+}
+
+TEST_F(EngineStructure, AServiceMadeDuringAPassRunsFromTheNextPass) {
+    engine().Service<Low>();
+    engine().Service<Mid>();
+    engine().Service<Maker>();
+    engine().Step(10000);  // no fixed step
+    const std::vector<std::string> expected = {"s1010.BeforeUpdate", "s1020.BeforeUpdate",
+                                               "s1010.EndOfFrame", "s1015.EndOfFrame",
+                                               "s1020.EndOfFrame"};
+    EXPECT_EQ(g_log, expected);
+    ASSERT_NE(engine().FindService<Recorder<1015>>(), nullptr);
+}
+
+TEST_F(EngineStructure, TwoServicesOfOneRankAreAnErrorNamingBoth) {
+    engine().Service<Low>();
+    EXPECT_FALSE(log_.Contains(engine::LogLevel::Error, "rank"));
+    engine().Service<Clash>();
+    EXPECT_EQ(log_.Count(engine::LogLevel::Error, "Recorder<1010>"), 1);
+    EXPECT_TRUE(log_.Contains(engine::LogLevel::Error, "Clash"));
+    EXPECT_TRUE(log_.Contains(engine::LogLevel::Error, "1010"));
+}
+
+// ---------------------------------------------------------------- transform listeners
+
+class Ear : public TransformListener {
+  public:
+    explicit Ear(std::string n) : name(std::move(n)) {}
+    std::string name;
+    std::vector<Ear*> silence;  // stopped when this one is told
+    bool gone = false;
+
+  protected:
+    void OnTransformChanged(Change change) override {
+        const char* what = change == Change::Moved        ? "moved"
+                           : change == Change::Reparented ? "reparented"
+                                                          : "layer";
+        g_log.push_back(name + " " + what);
+        for (Ear* e : silence)
+            e->StopListening();
+    }
+    void OnTransformGone() override { gone = true; }
+};
+
+class Listeners : public EngineStructure {
+  protected:
+    Transform* Make(const std::string& name, Transform* parent) {
+        Transform* t = GameObject::Create(name)->transform();
+        if (parent) t->SetParent(parent);
+        return t;
+    }
+    std::vector<std::string> Take() { return std::exchange(g_log, {}); }
+};
+
+TEST_F(Listeners, MovesAndReparentsReachListeningDescendantsAndLayersOnlyTheObject) {
+    Transform* root = Make("root", nullptr);
+    Transform* a = Make("a", root);
+    Transform* a1 = Make("a1", a);
+    Transform* b = Make("b", root);
+    Transform* b1 = Make("b1", b);
+    Make("quiet", Make("c", root));
+    Ear ea1("a1"), eb1("b1");
+    ea1.Listen(a1);
+    eb1.Listen(b1);
+
+    root->SetPosition({1, 0, 0});
+    std::vector<std::string> both = {"b1 moved", "a1 moved"};  // branches walk last child first
+    EXPECT_EQ(Take(), both);
+    b->SetLocalRotation(engine::Quaternion::Euler(0, 30, 0));
+    EXPECT_EQ(Take(), std::vector<std::string>{"b1 moved"});
+
+    a1->SetParent(b, false);
+    EXPECT_EQ(Take(), std::vector<std::string>{"a1 reparented"});
+    a->Translate({0, 1, 0});  // nothing listens under a any more
+    EXPECT_TRUE(Take().empty());
+    b->SetParent(a, false);
+    both = {"a1 reparented", "b1 reparented"};
+    EXPECT_EQ(Take(), both);
+
+    root->gameObject()->SetLayer(4);
+    EXPECT_TRUE(Take().empty());
+    a1->gameObject()->SetLayer(4);
+    EXPECT_EQ(Take(), std::vector<std::string>{"a1 layer"});
+
+    ea1.StopListening();
+    root->SetLocalScale({2, 2, 2});
+    EXPECT_EQ(Take(), std::vector<std::string>{"b1 moved"});
+}
+
+TEST_F(Listeners, OnesStoppedDuringATellingAreNotToldAndAFreedTransformLetsGo) {
+    Transform* root = Make("root", nullptr);
+    Transform* z = Make("z", root);  // walked last
+    Transform* x = Make("x", root);
+    Transform* y = Make("y", root);  // walked first
+    Ear first("first"), second("second"), far("far"), self("self");
+    second.Listen(x);
+    first.Listen(x);  // told before `second`: the latest listener comes first
+    far.Listen(z);
+    self.Listen(y);
+    first.silence = {&second, &far};
+    self.silence = {&self};
+
+    root->SetPosition({0, 2, 0});
+    EXPECT_EQ(Take(), (std::vector<std::string>{"self moved", "first moved"}));
+    EXPECT_EQ(second.listened(), nullptr);
+    EXPECT_EQ(self.listened(), nullptr);
+
+    far.Listen(z);
+    engine::DestroyImmediate(z->gameObject());
+    EXPECT_TRUE(far.gone);
+    EXPECT_EQ(far.listened(), nullptr);
+    root->SetPosition({0, 3, 0});
+    EXPECT_EQ(Take(), std::vector<std::string>{"first moved"});
+}
+
+}  // namespace
