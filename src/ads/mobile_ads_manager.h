@@ -224,4 +224,9 @@ class MobileAdsManager : public engine::Script {
     bool duplicate_ = false;
 };
 
+// The live ad manager, or none: callers skip the ad call then.
+inline MobileAdsManager* AdService() {
+    return MobileAdsManager::Instance.get();
+}
+
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ads/mobile_ads_manager.h"
 #include "core/load_player.h"
 #include "core/player.h"
 #include "core/save_store.h"
@@ -261,8 +262,10 @@ void CharacterSelectMgr::UnlockButtonClick() {
     const int price = PriceOf(*c->m_Info);
     if (SaveStore::GetGameCoins() < price) {
         // TODO(items): with StartSceneUI::main and its m_StorePanel, ShopUI::ShowStorePanel on
-        // "Coin_1" and the character area hidden; TODO(ads): otherwise, with a rewarded ad
-        // ready, StartSceneUI::ShowVideoPanel.
+        // "Coin_1" and the character area hidden, before the reward video below.
+        StartSceneUI* menu = StartSceneUI::main.get();
+        MobileAdsManager* ads = AdService();
+        if (menu && ads && ads->IsRewardAdReady()) menu->ShowVideoPanel();
         return;
     }
     screens::ButtonSound();
@@ -290,8 +293,13 @@ engine::Routine CharacterSelectMgr::SkinButtonRoutine() {
     co_await engine::WaitForSeconds{0.5f};
     if (StartSceneUI* menu = StartSceneUI::main.get()) Show(menu->m_AnimalInfoPanel, false);
     co_await engine::WaitForSeconds{0.1f};
-    // TODO(ads): when MobileAdsManager::IsInterstitialReady, ShowInterstitial with OnAdsClosed
-    // as its close callback and the design event "ShowAds:Interstitial:StartScene SelectSkinBtn".
+    MobileAdsManager* ads = AdService();
+    if (ads && ads->IsInterstitialReady()) {
+        ads->ShowInterstitial(AdCallback::Bind(this, &CharacterSelectMgr::OnAdsClosed,
+                                               "CharacterSelectMgr.OnAdsClosed"));
+        Design("ShowAds:Interstitial:StartScene SelectSkinBtn");
+        co_return;
+    }
     OpenSkinSelectUI();
 }
 

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ads/mobile_ads_manager.h"
 #include "core/save_store.h"
 #include "platform/application.h"
 #include "platform/http.h"
@@ -86,14 +87,17 @@ void PanelMore::ClickMoreApp(const std::string& ButtonName) {
 }
 
 void PanelMore::CloseMoreApp() {
-    // TODO(ads): MobileAdsManager::ShowBannerAds (lower centre).
+    if (auto* ads = AdService()) ads->ShowBannerAds(engine::TextAnchor::LowerCenter);
     gameObject()->SetActive(false);
 }
 
 void PanelMore::BackMainScene() {
     SaveStore::IsShowStartMainPanel = true;
-    // TODO(ads): MobileAdsManager::ShowInterstitialAds("StartScene"), which loads the start scene
-    // after its interstitial. Without the ad manager the start scene loads at once.
+    // The ad manager loads the start scene after its interstitial (or at once without one).
+    if (auto* ads = AdService()) {
+        ads->ShowInterstitialAds("StartScene");
+        return;
+    }
     engine::SceneManager::LoadScene("StartScene");
 }
 

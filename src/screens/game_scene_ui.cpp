@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "ads/mobile_ads_manager.h"
 #include "core/audio_manager.h"
 #include "core/player.h"
 #include "core/save_store.h"
@@ -179,33 +180,39 @@ void GameSceneUI::ShowPanel(const std::string& PanelName) {
     screens::UISound("PanelShow");
     if (PanelName == "NoCoinPanel") {
         Show(NoCoinPanel, true);
-        // TODO(ads): MobileAdsManager::ShowBannerAds (lower centre).
+        if (auto* ads = AdService()) ads->ShowBannerAds(engine::TextAnchor::LowerCenter);
     } else if (PanelName == "ItemShopPanel") {
         // TODO(items): ItemShopUI::Show of the item UI manager when it has one.
         Show(ItemShopPanel, true);
-        // TODO(ads): MobileAdsManager::ShowBannerAds (lower centre).
+        if (auto* ads = AdService()) ads->ShowBannerAds(engine::TextAnchor::LowerCenter);
     } else if (PanelName == "InventoryPanel") {
         // TODO(items): InventoryUI::Show of the item UI manager when it has one.
         Show(InventoryPanel, true);
-        // TODO(ads): MobileAdsManager::ShowBannerAds (lower centre).
+        if (auto* ads = AdService()) ads->ShowBannerAds(engine::TextAnchor::LowerCenter);
     } else if (PanelName == "CraftingPanel") {
         // TODO(items): CraftingUI::Show of the item UI manager when it has one.
         Show(CraftingPanel, true);
-        // TODO(ads): MobileAdsManager::ShowBannerAds (lower centre).
+        if (auto* ads = AdService()) ads->ShowBannerAds(engine::TextAnchor::LowerCenter);
     } else if (PanelName == "MissionPanel") {
         Show(MissionPanel, true);
-        // TODO(ads): MobileAdsManager::ShowBannerAds (lower centre).
+        if (auto* ads = AdService()) ads->ShowBannerAds(engine::TextAnchor::LowerCenter);
     } else if (PanelName == "ExitPanel") {
         // TODO(progression): SaveQuest::SaveQuestProgress.
         Show(ExitPanel, true);
-        // TODO(ads): MobileAdsManager::HideNativeAd, then ShowBannerAds (lower centre).
+        if (auto* ads = AdService()) {
+            ads->HideNativeAd();
+            ads->ShowBannerAds(engine::TextAnchor::LowerCenter);
+        }
     } else if (PanelName == "AttributesPanel") {
         Show(AttributesPanel, true);
-        // TODO(ads): MobileAdsManager::RenderNativeAd in AttributesAdPlacementTarget (bottom left).
+        if (auto* ads = AdService(); ads && AttributesAdPlacementTarget)
+            ads->RenderNativeAd(AttributesAdPlacementTarget.get(),
+                                engine::ads::AdPosition::BottomLeft);
     } else if (PanelName == "SkillPanel") {
         Show(SkillPanel, true);
-        // TODO(ads): MobileAdsManager::RenderNativeAd in SkillAttributesAdPlacementTarget
-        // (bottom right).
+        if (auto* ads = AdService(); ads && SkillAttributesAdPlacementTarget)
+            ads->RenderNativeAd(SkillAttributesAdPlacementTarget.get(),
+                                engine::ads::AdPosition::BottomRight);
     } else if (PanelName == "AchievementPanel") {
         Show(AchievementPanel, true);
     } else if (PanelName == "CodexPanel") {
@@ -251,10 +258,10 @@ void GameSceneUI::DelayHide() {
         Show(ExitPanel, false);
     } else if (name == "AttributesPanel") {
         Show(AttributesPanel, false);
-        // TODO(ads): MobileAdsManager::HideNativeAd.
+        if (auto* ads = AdService()) ads->HideNativeAd();
     } else if (name == "SkillPanel") {
         Show(SkillPanel, false);
-        // TODO(ads): MobileAdsManager::HideNativeAd.
+        if (auto* ads = AdService()) ads->HideNativeAd();
     } else if (name == "AchievementPanel") {
         Show(AchievementPanel, false);
     } else if (name == "CodexPanel") {
@@ -266,7 +273,14 @@ void GameSceneUI::DelayHide() {
     } else if (name == "ActionPanel") {
         Show(ActionPanel, false);
     }
-    // TODO(ads): MobileAdsManager::HideBannerAds after the first five panels above.
+    static const char* const kBannerPanels[] = {"NoCoinPanel",   "ItemShopPanel", "InventoryPanel",
+                                                "CraftingPanel", "MissionPanel",  "ExitPanel"};
+    for (const char* banner : kBannerPanels) {
+        if (name == banner) {
+            if (auto* ads = AdService()) ads->HideBannerAds();
+            break;
+        }
+    }
     // "ShopPanel": the store closes itself.
 }
 
@@ -343,18 +357,22 @@ void GameSceneUI::ShowRevivePanel() {
 engine::Routine GameSceneUI::RevivePanelRoutine() {
     HideMainWindows();
     co_await engine::WaitForSeconds{0.5f};
-    // TODO(ads): when MobileAdsManager::IsInterstitialReady, ShowInterstitial with
-    // ShowRevivePanelUI as its close callback.
-    ShowRevivePanelUI();
+    MobileAdsManager* ads = AdService();
+    if (ads && ads->IsInterstitialReady()) {
+        ads->ShowInterstitial(AdCallback::Bind(this, &GameSceneUI::ShowRevivePanelUI,
+                                               "GameSceneUI.ShowRevivePanelUI"));
+    } else {
+        ShowRevivePanelUI();
+    }
 }
 
 void GameSceneUI::ShowRevivePanelUI() {
     if (engine::Text* t = ReviveCoinsText.get()) t->text = std::to_string(reviveCoins);
     Show(RevivePanelCloseBtn, false);
-    // TODO(ads): while MobileAdsManager::IsRewardAdReady, the video button instead of the coin
-    // button. Without an ad service the revive offers coins only.
-    Show(RevivePanelAdsBtn, false);
-    Show(RevivePanelCoinBtn, true);
+    MobileAdsManager* ads = AdService();
+    const bool video = ads && ads->IsRewardAdReady();
+    Show(RevivePanelAdsBtn, video);
+    Show(RevivePanelCoinBtn, !video);
     Show(RevivePanel, true);
     Invoke(&GameSceneUI::ShowReviveCloseBtn, 5.0f);
 }
@@ -368,7 +386,7 @@ void GameSceneUI::CoinRevive() {
     screens::ButtonSound();
     if (SaveStore::GetGameCoins() < reviveCoins) {
         Show(NoCoinPanel, true);
-        // TODO(ads): MobileAdsManager::ShowBannerAds (lower centre).
+        if (auto* ads = AdService()) ads->ShowBannerAds(engine::TextAnchor::LowerCenter);
         return;
     }
     Show(RevivePanel, false);
@@ -381,8 +399,11 @@ void GameSceneUI::CoinRevive() {
 
 void GameSceneUI::VideoRevive() {
     screens::ButtonSound();
-    // TODO(ads): with a rewarded ad ready, MobileAdsManager::ShowRewardedAd with ReviveAdClose
-    // as its completion callback, and the design event "GameScene:Revive:Video".
+    MobileAdsManager* ads = AdService();
+    if (!ads || !ads->IsRewardAdReady()) return;
+    ads->ShowRewardedAd(
+        AdCallback::Bind(this, &GameSceneUI::ReviveAdClose, "GameSceneUI.ReviveAdClose"));
+    Design("GameScene:Revive:Video");
 }
 
 void GameSceneUI::ReviveAdClose() {
@@ -397,7 +418,7 @@ void GameSceneUI::HideRevivePanel() {
     Show(GameOverPanel, true);
     Design("GameScene:Revive:GameOver");
     Design("GameScene:GameOver");
-    // TODO(ads): MobileAdsManager::ShowBannerAds (lower centre).
+    if (auto* ads = AdService()) ads->ShowBannerAds(engine::TextAnchor::LowerCenter);
 }
 
 void GameSceneUI::ShowMainWindows() {
@@ -415,8 +436,12 @@ void GameSceneUI::HideMainWindows() {
 // ---------------------------------------------------------------- reward-video offer
 
 void GameSceneUI::UpdateAdsButton() {
-    // TODO(ads): with MobileAdsManager::IsRewardAdReady, AddBtn shown (and VideoBtn while
-    // SaveStore::isFirstShowRewardAds). No ad service: no rewarded ad is ready.
+    MobileAdsManager* ads = AdService();
+    if (ads && ads->IsRewardAdReady()) {
+        Show(AddBtn, true);
+        if (SaveStore::isFirstShowRewardAds) Show(VideoBtn, true);
+        return;
+    }
     Show(AddBtn, false);
     Show(VideoBtn, false);
 }
@@ -424,24 +449,27 @@ void GameSceneUI::UpdateAdsButton() {
 void GameSceneUI::ShowVideoPanel() {
     screens::ButtonSound();
     Show(VideoPanel, true);
-    Show(AdsReviveBtn, false);  // TODO(ads): shown while MobileAdsManager::IsRewardAdReady.
+    MobileAdsManager* ads = AdService();
+    Show(AdsReviveBtn, ads && ads->IsRewardAdReady());
     Design("GameScene:Click:ShowVideoPanel");
 }
 
 void GameSceneUI::HideVideoPanel() {
-    // TODO(ads): MobileAdsManager::HideBannerAds.
+    if (auto* ads = AdService()) ads->HideBannerAds();
     screens::ButtonSound();
     Show(VideoPanel, false);
     Design("GameScene:Click:HideVideoPanel");
 }
 
 void GameSceneUI::VideoPlay() {
-    // TODO(ads): MobileAdsManager::HideBannerAds.
+    MobileAdsManager* ads = AdService();
+    if (ads) ads->HideBannerAds();
     screens::ButtonSound();
     SaveStore::isFirstShowRewardAds = false;
     Show(VideoBtn, false);
-    // TODO(ads): with a rewarded ad ready, MobileAdsManager::ShowRewardedAd with RewardAdClose as
-    // its completion callback.
+    if (ads && ads->IsRewardAdReady())
+        ads->ShowRewardedAd(
+            AdCallback::Bind(this, &GameSceneUI::RewardAdClose, "GameSceneUI.RewardAdClose"));
 }
 
 void GameSceneUI::RewardAdClose() {
@@ -546,7 +574,7 @@ void GameSceneUI::SetActionID(int value) {
 // ---------------------------------------------------------------- back to the start scene
 
 void GameSceneUI::BackToStartScene() {
-    // TODO(ads): MobileAdsManager::HideBannerAds.
+    if (auto* ads = AdService()) ads->HideBannerAds();
     if (Player* p = CurrentPlayer()) {
         engine::AnimalController* animal = p->mAnimal.get();
         const bool deadInWater = p->animalType == AnimalType::Aquatic && animal &&

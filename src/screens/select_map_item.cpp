@@ -1,5 +1,6 @@
 #include "screens/select_map_item.h"
 
+#include "ads/mobile_ads_manager.h"
 #include "core/save_store.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -57,7 +58,7 @@ void SelectMapItem::UnlockedUpdateUI() {
 }
 
 void SelectMapItem::PlayGame() {
-    // TODO(ads): MobileAdsManager::HideBannerAds.
+    if (auto* ads = AdService()) ads->HideBannerAds();
     SaveStore::SelectedSceneID = MapId;
     screens::ButtonSound();
     SaveStore::_sceneToLoad = SceneName(MapId);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "ads/mobile_ads_manager.h"
 #include "core/audio_manager.h"
 #include "core/save_store.h"
 #include "creatures/quality_set.h"
@@ -89,12 +90,14 @@ void StartSceneUI::Start() {
         Show(m_StartPanel, false);
         Show(m_MainPanel, true);
         Show(m_characterParent, true);
-        // TODO(ads): the top banner.
+        TopBanner();
         TryShowDailyRewardAuto();
         Invoke(&StartSceneUI::MainUiShow, 0.5f);
     } else {
-        // TODO(ads): after 24 July 2021 (local time), with m_StarterItemsPanel not up, the bottom
-        // banner.
+        const engine::DateTime since = engine::DateTime{2021, 7, 19}.AddDays(5);
+        const engine::GameObject* starter = m_StarterItemsPanel.get();
+        if (engine::DateTimeNow::Local() > since && !(starter && starter->activeInHierarchy()))
+            ShowBannerAds();
     }
 
     InitLanguage();
@@ -111,8 +114,12 @@ void StartSceneUI::OnApplicationPause(bool paused) {
     UpdateTimedGiftHud();
     if (!hasClickedRateButton) return;
     hasClickedRateButton = false;
-    // TODO(ads): with MobileAdsManager::IsAppOpenAdReady, MainUiShow as the app-open ad's close
-    // callback instead.
+    MobileAdsManager* ads = AdService();
+    if (ads && ads->IsAppOpenAdReady()) {
+        ads->SetAppOpenAdsCloseCallback(
+            AdCallback::Bind(this, &StartSceneUI::MainUiShow, "StartSceneUI.MainUiShow"));
+        return;
+    }
     Invoke(&StartSceneUI::MainUiShow, 0.5f);
 }
 
@@ -149,7 +156,7 @@ void StartSceneUI::PlayButtonClick() {
     Show(m_StartPanel, false);
     Show(m_MainPanel, true);
     HideBannerAds();
-    // TODO(ads): then the top banner.
+    TopBanner();
     TryShowDailyRewardAuto();
 }
 
@@ -166,7 +173,7 @@ void StartSceneUI::HideAchievementPanel() {
     ButtonSound();
     RestoreCharacters();
     Show(m_AchievementPanel, false);
-    // TODO(ads): the top banner.
+    TopBanner();
     MainUiShow();
 }
 
@@ -183,7 +190,7 @@ void StartSceneUI::HideCodexPanel() {
     ButtonSound();
     RestoreCharacters();
     Show(m_CodexPanel, false);
-    // TODO(ads): the top banner.
+    TopBanner();
     MainUiShow();
 }
 
@@ -208,7 +215,7 @@ void StartSceneUI::HideTimedGiftPanel() {
     ButtonSound();
     if (m_characterParent) RestoreCharacters();
     // TODO(progression): TimedGiftUI::Hide on timedGiftUI.
-    // TODO(ads): the top banner.
+    TopBanner();
     MainUiShow();
     UpdateTimedGiftHud();
 }
@@ -238,13 +245,15 @@ void StartSceneUI::HideVideoPanel() {
 
 void StartSceneUI::ShowSettingPanel() {
     Show(m_SettingPanel, true);
-    // TODO(ads): MobileAdsManager::RenderNativeAd in SettingNativeAdPlacementTarget (bottom left).
+    if (auto* ads = AdService(); ads && SettingNativeAdPlacementTarget)
+        ads->RenderNativeAd(SettingNativeAdPlacementTarget.get(),
+                            engine::ads::AdPosition::BottomLeft);
 }
 
 void StartSceneUI::HideSettingPanel() {
     ButtonSound();
     Show(m_SettingPanel, false);
-    // TODO(ads): MobileAdsManager::HideNativeAd.
+    if (auto* ads = AdService()) ads->HideNativeAd();
     MainUiShow();
 }
 
@@ -262,10 +271,9 @@ engine::Routine StartSceneUI::BriefRoutine() {
     }
     co_await engine::WaitForSeconds{0.4f};
     Show(m_AnimalInfoPanel, false);
-    if (ShowAdsCount < ShowAdsDelayTimes) ++ShowAdsCount;
-    // TODO(ads): otherwise, with an interstitial ready: ShowAdsCount = 0, ShowAdsDelayTimes += 2,
-    // ShowInterstitial with BriefAdsCall as its close callback and the design event
-    // "ShowAds:Interstitial:ShowBrief" (the brief then waits for the close).
+    if (PacingStep(AdCallback::Bind(this, &StartSceneUI::BriefAdsCall, "StartSceneUI.BriefAdsCall"),
+                   "ShowAds:Interstitial:ShowBrief"))
+        co_return;  // the brief opens when the ad closes
     Show(m_BriefPanel, true);
 }
 
@@ -279,7 +287,7 @@ void StartSceneUI::HideBriefPanelPanel() {
     Show(m_characterParent, true);
     Show(m_AnimalInfoPanel, true);
     Show(m_BriefPanel, false);
-    // TODO(ads): the top banner.
+    TopBanner();
 }
 
 void StartSceneUI::ShowRatePanel() {
@@ -298,7 +306,7 @@ void StartSceneUI::ShowStarterItemsDialog(const std::vector<std::shared_ptr<cons
 }
 
 void StartSceneUI::HideStarterItemsDialog() {
-    // TODO(ads): the bottom banner, before the sound.
+    ShowBannerAds();
     screens::UISound("ItemStarterReward");
     Show(m_StarterItemsPanel, false);
 }
@@ -310,11 +318,29 @@ void StartSceneUI::MoreGameClick() {
 }
 
 void StartSceneUI::ShowBannerAds() {
-    // TODO(ads): MobileAdsManager::ShowBannerAds (lower centre).
+    if (auto* ads = AdService()) ads->ShowBannerAds(engine::TextAnchor::LowerCenter);
 }
 
 void StartSceneUI::HideBannerAds() {
-    // TODO(ads): MobileAdsManager::HideBannerAds.
+    if (auto* ads = AdService()) ads->HideBannerAds();
+}
+
+void StartSceneUI::TopBanner() {
+    if (auto* ads = AdService()) ads->ShowBannerAds(engine::TextAnchor::UpperCenter);
+}
+
+bool StartSceneUI::PacingStep(AdCallback onClose, const std::string& event) {
+    if (ShowAdsCount < ShowAdsDelayTimes) {
+        ++ShowAdsCount;
+        return false;
+    }
+    MobileAdsManager* ads = AdService();
+    if (!ads || !ads->IsInterstitialReady()) return false;
+    ShowAdsCount = 0;
+    ShowAdsDelayTimes += 2;
+    ads->ShowInterstitial(std::move(onClose));
+    Design(event);
+    return true;
 }
 
 void StartSceneUI::ButtonSound() {
@@ -529,17 +555,20 @@ void StartSceneUI::DropdownValueChanged(int index) {
 // ---------------------------------------------------------------- reward video and pacing
 
 void StartSceneUI::UpdateAdsButton() {
-    // TODO(ads): AddBtn and VideoBtn shown while MobileAdsManager::IsRewardAdReady.
-    Show(AddBtn, false);
-    Show(VideoBtn, false);
+    MobileAdsManager* ads = AdService();
+    const bool ready = ads && ads->IsRewardAdReady();
+    Show(AddBtn, ready);
+    Show(VideoBtn, ready);
 }
 
 void StartSceneUI::VideoPlay() {
     ButtonSound();
     SaveStore::isFirstShowRewardAds = false;
     Show(VideoBtn, false);
-    // TODO(ads): with a rewarded ad ready, MobileAdsManager::ShowRewardedAd with RewardAdClose as
-    // its completion callback.
+    MobileAdsManager* ads = AdService();
+    if (ads && ads->IsRewardAdReady())
+        ads->ShowRewardedAd(
+            AdCallback::Bind(this, &StartSceneUI::RewardAdClose, "StartSceneUI.RewardAdClose"));
 }
 
 void StartSceneUI::RewardAdClose() {
@@ -550,12 +579,7 @@ void StartSceneUI::RewardAdClose() {
 }
 
 void StartSceneUI::ShowTabAds() {
-    if (ShowAdsCount < ShowAdsDelayTimes) {
-        ++ShowAdsCount;
-        return;
-    }
-    // TODO(ads): with an interstitial ready: ShowAdsCount = 0, ShowAdsDelayTimes += 2,
-    // ShowInterstitial and "ShowAds:Interstitial:StartScene Tab".
+    PacingStep({}, "ShowAds:Interstitial:StartScene Tab");
 }
 
 void StartSceneUI::TryShowPanelAds() {
@@ -618,13 +642,13 @@ void StartSceneUI::UnlockMap() {
     engine::Prefs::SetInt("UnlockMapNum", n == std::numeric_limits<int>::max() ? n : n + 1);
     card->UnlockedUpdateUI();
     Show(m_UnlockMapPanel, false);
-    ShowBannerAds();  // TODO(ads): the bottom banner.
+    ShowBannerAds();
     // TODO(progression): the messages of `message` in order, then SaveQuest::ShowMissionEffect
     // when it holds any; SaveQuest::SaveQuestProgress last.
 }
 
 void StartSceneUI::HideUnlockMapPanel() {
-    ShowBannerAds();  // TODO(ads): the bottom banner.
+    ShowBannerAds();
     Show(m_UnlockMapPanel, false);
 }
 
@@ -643,7 +667,7 @@ void StartSceneUI::GotoGameScene() {
 void StartSceneUI::ShowSelectScenePanel() {
     Design("StartScene:Click:ShowSelectScenePanel");
     HideBannerAds();
-    ShowBannerAds();  // TODO(ads): the bottom banner.
+    ShowBannerAds();
     Show(m_characterParent, false);
     Show(m_SkinPanel, false);
     Show(m_SelectScenePanel, true);
@@ -653,7 +677,7 @@ void StartSceneUI::HideSelectScenePanel() {
     ButtonSound();
     Design("StartScene:Click:HideSelectScenePanel");
     HideBannerAds();
-    // TODO(ads): then the top banner.
+    TopBanner();
     Show(m_characterParent, true);
     Show(m_SelectScenePanel, false);
     Show(m_SkinPanel, true);

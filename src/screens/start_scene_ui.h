@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/mobile_ads_manager.h"
 #include "platform/animator.h"
 #include "platform/assets.h"
 #include "platform/event.h"
@@ -168,6 +169,10 @@ class StartSceneUI : public engine::Script {
     void VideoPlay();
     void ShowBannerAds();
     void HideBannerAds();
+    // The banner in the top slot.
+    void TopBanner();
+    // One step of the interstitial pacing: true when it showed an ad (onClose runs at its close).
+    bool PacingStep(AdCallback onClose, const std::string& event);
     void TryShowPanelAds();
     void ShowTabAds();
     bool CanShowAds();
