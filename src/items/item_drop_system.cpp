@@ -112,7 +112,7 @@ void ItemDropSystem::AddDropTable(const std::shared_ptr<DropTable>& dropTable) {
     dropTables.push_back(dropTable);
 }
 
-void ItemDropSystem::RemoveDropTable(const std::string& tableName) {
+void ItemDropSystem::RemoveDropTable(std::string tableName) {
     std::erase_if(dropTables, [&](const std::shared_ptr<DropTable>& t) {
         return t && t->tableName == tableName;
     });

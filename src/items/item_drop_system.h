@@ -65,7 +65,8 @@ class ItemDropSystem : public engine::Script {
     void ShowDropNotification(const std::shared_ptr<GameItem>& item, int quantity);
 
     void AddDropTable(const std::shared_ptr<DropTable>& dropTable);
-    void RemoveDropTable(const std::string& tableName);
+    // A copy: the name may be a table's own, and that table is freed while later ones compare.
+    void RemoveDropTable(std::string tableName);
 
     void ProcessQuestReward(const engine::Vector3& position);
     void ProcessAdReward(const engine::Vector3& position);

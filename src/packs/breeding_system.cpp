@@ -163,9 +163,9 @@ engine::Routine BreedingSystem::BreedingProcess(std::shared_ptr<PackMember> pare
     parent2->lastBreedingTime = now;
 }
 
-void BreedingSystem::CreateOffspring(const std::shared_ptr<PackMember>& parent1,
-                                     const std::shared_ptr<PackMember>& parent2,
-                                     const std::shared_ptr<PackData>& pack) {
+void BreedingSystem::CreateOffspring(std::shared_ptr<PackMember> parent1,
+                                     std::shared_ptr<PackMember> parent2,
+                                     std::shared_ptr<PackData> pack) {
     if (!pack) return;
     SpawnManager* spawner = SpawnManager::Instance.get();
     if (!spawner) {

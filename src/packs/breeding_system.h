@@ -44,9 +44,9 @@ class BreedingSystem : public engine::Script {
                                     std::shared_ptr<PackMember> parent2,
                                     std::shared_ptr<PackData> pack);
     // One young at the pack's nest; a parent that is gone is stood in for by the living one.
-    void CreateOffspring(const std::shared_ptr<PackMember>& parent1,
-                         const std::shared_ptr<PackMember>& parent2,
-                         const std::shared_ptr<PackData>& pack);
+    // Copies, as the parents are often the pack's own records, which linking the young moves.
+    void CreateOffspring(std::shared_ptr<PackMember> parent1, std::shared_ptr<PackMember> parent2,
+                         std::shared_ptr<PackData> pack);
 
     std::string GetBreedingStats() const;
 };

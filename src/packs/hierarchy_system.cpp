@@ -107,8 +107,8 @@ std::shared_ptr<PackMember> HierarchySystem::FindChallenger(const std::shared_pt
     return nullptr;
 }
 
-void HierarchySystem::InitiateChallenge(const std::shared_ptr<PackMember>& challenger,
-                                        const std::shared_ptr<PackData>& pack) {
+void HierarchySystem::InitiateChallenge(std::shared_ptr<PackMember> challenger,
+                                        std::shared_ptr<PackData> pack) {
     if (!pack || !challenger || !Alive(pack->leader)) return;
     // A duel replaced by this one lets its pair go first, so neither keeps chasing the other.
     if (auto running = GetDuel(pack)) {
@@ -229,7 +229,7 @@ void HierarchySystem::ClearDuelTargets(const std::shared_ptr<PackMember>& a,
     }
 }
 
-void HierarchySystem::ForceChallenge(const std::shared_ptr<PackData>& pack) {
+void HierarchySystem::ForceChallenge(std::shared_ptr<PackData> pack) {
     if (!pack || !pack->leader) {
         engine::Debug::LogWarning("[HierarchySystem] 无效的族群或首领");
         return;

@@ -40,8 +40,8 @@ class HierarchySystem : public engine::Script {
     // The repeating challenge check.
     void CheckForChallenges();
     std::shared_ptr<PackMember> FindChallenger(const std::shared_ptr<PackData>& pack);
-    void InitiateChallenge(const std::shared_ptr<PackMember>& challenger,
-                           const std::shared_ptr<PackData>& pack);
+    // Copies: either may belong to the running duel this one replaces, which it frees.
+    void InitiateChallenge(std::shared_ptr<PackMember> challenger, std::shared_ptr<PackData> pack);
     void SetupDuel(const std::shared_ptr<PackMember>& challenger,
                    const std::shared_ptr<PackMember>& alpha);
     // Resolves and removes every duel that is due.
@@ -55,7 +55,7 @@ class HierarchySystem : public engine::Script {
                           const std::shared_ptr<PackMember>& b);
     // A challenge by the first living adult that is not the leader, without loyalty, health or
     // chance; it replaces a running duel of the pack.
-    void ForceChallenge(const std::shared_ptr<PackData>& pack);
+    void ForceChallenge(std::shared_ptr<PackData> pack);
 
     // The running duel of the pack, or null.
     std::shared_ptr<DuelData> GetDuel(const std::shared_ptr<PackData>& pack) const;

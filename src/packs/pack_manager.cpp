@@ -106,8 +106,7 @@ void PackManager::DropMemberRecords(AnimalStats* animal) {
     if (changed) MembershipChanged();
 }
 
-void PackManager::LinkMember(const std::shared_ptr<PackData>& pack,
-                             const std::shared_ptr<PackMember>& member) {
+void PackManager::LinkMember(std::shared_ptr<PackData> pack, std::shared_ptr<PackMember> member) {
     if (!pack || !member) return;
     AnimalStats* stats = member->animalStats.get();
     DropMemberRecords(stats);
@@ -215,7 +214,7 @@ bool PackManager::AddMemberToPack(const std::shared_ptr<PackData>& pack, AnimalS
     return true;
 }
 
-void PackManager::DisbandPack(const std::shared_ptr<PackData>& pack) {
+void PackManager::DisbandPack(std::shared_ptr<PackData> pack) {
     if (!pack) return;
     for (const auto& m : pack->members) {
         AnimalStats* stats = m ? m->animalStats.get() : nullptr;

@@ -44,14 +44,15 @@ class PackManager : public engine::Script {
     std::shared_ptr<PackMember> CreatePackMember(AnimalStats* stats, PackRole role);
     PackRole AssignRandomRole();
     bool AddMemberToPack(const std::shared_ptr<PackData>& pack, AnimalStats* animal);
-    void DisbandPack(const std::shared_ptr<PackData>& pack);
+    // Takes its own copy: the caller's pointer may be the registry's entry this erases.
+    void DisbandPack(std::shared_ptr<PackData> pack);
 
     // Appends the record to the pack and points its creature's links at both. Any earlier
     // record of the same creature (in any pack, this one included) is dropped first, so a
     // creature is a member of at most one record of at most one pack. Every writer of a member
-    // list (creation, joining, births) goes through here.
-    void LinkMember(const std::shared_ptr<PackData>& pack,
-                    const std::shared_ptr<PackMember>& member);
+    // list (creation, joining, births) goes through here. Both are copies: either may be an entry
+    // of a member list that the drop erases.
+    void LinkMember(std::shared_ptr<PackData> pack, std::shared_ptr<PackMember> member);
     // Drops every record of the creature from every registered pack and from the pack its links
     // name; a dropped leader record clears that pack's leader. Leaves the links themselves.
     void DropMemberRecords(AnimalStats* animal);

@@ -457,12 +457,17 @@ void Engine::OnActiveChanged(GameObject* go, bool wasActive) {
         EnableComponents(std::move(comps));
         return;
     }
-    for (GameObject* g : changed) {
-        for (std::size_t k = 0; k < g->components_.size(); ++k) {
+    // An OnDisable may destroy objects of this list (outside a frame at once): handles only.
+    const std::vector<RefBase> guard(changed.begin(), changed.end());
+    for (const RefBase& r : guard) {
+        for (std::size_t k = 0;; ++k) {
+            auto* g = static_cast<GameObject*>(r.raw());
+            if (!g || k >= g->components_.size()) break;
             Component* c = g->components_[k].get();
             if (auto* s = dynamic_cast<Script*>(c)) {
+                const RefBase self(s);
                 DisableScript(s);
-                StopTasksOf(s);
+                if (self.raw()) StopTasksOf(s);
             } else if (auto* b = dynamic_cast<Behaviour*>(c)) {
                 if (b->enabled_) b->NotifyDisabled();
             }
@@ -925,7 +930,7 @@ void Engine::RunStartupHooks(int index) {
     }
 }
 
-void Engine::LoadSceneNow(const std::string& name) {
+void Engine::LoadSceneNow(std::string name) {
     const SceneBuilder* builder = scenes_->Find(name);
     if (!builder) {
         Debug::LogError("Scene '" + name +

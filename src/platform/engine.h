@@ -213,7 +213,9 @@ class Engine {
     void AddStartupHook(StartupPhase phase, std::function<void()> hook);
 
     // Scene loading, used by SceneManager.
-    void LoadSceneNow(const std::string& name);
+    // A copy: the name is often the active scene's own, which loading (and a handler loading
+    // another scene in turn) replaces.
+    void LoadSceneNow(std::string name);
     void RequestSceneLoad(const std::string& name);
 
   private:

@@ -159,12 +159,14 @@ Transform* SpawnPool::Spawn(std::string_view templateName, const Vector3& pos,
     Prune(pool.despawned);
     if (pool.despawned.empty()) {
         Transform* t = Make(pool, index, true, under, &pos, &rot);
+        // The copy has woken: its hooks may have added sub-pools and moved `pool`.
+        PrefabPool& same = pools_[static_cast<std::size_t>(index)];
         if (!t) {
-            Debug::LogWarning("Pool '" + poolName + "': the template of '" + pool.name +
+            Debug::LogWarning("Pool '" + poolName + "': the template of '" + same.name +
                               "' is gone");
             return nullptr;
         }
-        pool.spawned.emplace_back(t);
+        same.spawned.emplace_back(t);
         return t;
     }
     Transform* t = pool.despawned.front().get();
@@ -213,8 +215,9 @@ void SpawnPool::DespawnNow(Transform* instance) {
 }
 
 void SpawnPool::DespawnAll() {
-    for (PrefabPool& pool : pools_) {
-        std::vector<Ref<Transform>> live = pool.spawned;
+    // By index: an OnDisable may add sub-pools.
+    for (std::size_t i = 0; i < pools_.size(); ++i) {
+        const std::vector<Ref<Transform>> live = pools_[i].spawned;
         for (const Ref<Transform>& r : live) {
             if (Transform* t = r.get()) DespawnNow(t);
         }

@@ -203,6 +203,22 @@ TEST_F(ItemDropSystemTest, TablesAreFoundByTheirFirstName) {
     drops->RemoveDropTable("Twice");
     EXPECT_EQ(drops->dropTables.size(), 4u);
     EXPECT_EQ(drops->GetDropTable("twice"), nullptr);  // names are case-sensitive
+
+    // By a table's own name, the list holding the only pointer to it and a later namesake.
+    auto names = [drops] {
+        std::vector<std::string> out;
+        for (const auto& t : drops->dropTables)
+            out.push_back(t->tableName);
+        return out;
+    };
+    const std::vector<std::string> before = names();
+    auto twice = [] {
+        return std::make_shared<DropTable>("Twice", 0.1f, std::vector<DropEntry>{});
+    };
+    drops->dropTables.insert(drops->dropTables.begin() + 1, twice());
+    drops->dropTables.push_back(twice());
+    drops->RemoveDropTable(drops->dropTables[1]->tableName);
+    EXPECT_EQ(names(), before);
 }
 
 TEST_F(ItemDropSystemTest, BuiltInItemsGoStraightIntoTheInventory) {

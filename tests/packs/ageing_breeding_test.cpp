@@ -357,8 +357,12 @@ TEST_F(BreedingTest, PassSkipsTheFamilyAndAPooledYoungKeepsOneRecord) {
     }
     auto wild = ReadyPack(3);
     const std::size_t familyRecords = family->members.size();
+    // The pack's own records as parents, the list at capacity: linking the young moves them.
+    wild->members.shrink_to_fit();
     breeding_->CreateOffspring(wild->members[0], wild->members[1], wild);
     ASSERT_EQ(wild->members.size(), 4u);
+    for (int i : {0, 1})
+        EXPECT_EQ(wild->members[i]->Offspring(), std::vector{wild->members.back()}) << i;
     game::AnimalStats* young = wild->members.back()->animalStats.get();
     EXPECT_NE(std::find(bodies.begin(), bodies.end(), young->gameObject()), bodies.end());
     EXPECT_EQ(family->members.size(), familyRecords - 1) << "its family record is dropped";

@@ -190,6 +190,18 @@ TEST_F(HierarchyTest, ForcedChallengeReplacesTheRunningDuelAndFreesItsPair) {
     EXPECT_EQ(engine::Random::Source().scriptedLeft(), 1u);
     engine::Random::Source().ClearScript();
 
+    // The running duel's own pointers name the next challenge, which frees that duel.
+    hierarchy_->ForceChallenge(hierarchy_->activeDuels[0]->pack);
+    ASSERT_EQ(hierarchy_->activeDuels.size(), 1u);
+    EXPECT_EQ(hierarchy_->activeDuels[0]->pack, pack_);
+    EXPECT_EQ(hierarchy_->activeDuels[0]->challenger, m[2]);
+    hierarchy_->InitiateChallenge(hierarchy_->activeDuels[0]->challenger,
+                                  hierarchy_->activeDuels[0]->pack);
+    ASSERT_EQ(hierarchy_->activeDuels.size(), 1u);
+    EXPECT_EQ(hierarchy_->activeDuels[0]->pack, pack_);
+    EXPECT_EQ(hierarchy_->activeDuels[0]->challenger, m[2]);
+    EXPECT_EQ(hierarchy_->totalChallenges, 5);
+
     hierarchy_->ForceChallenge(nullptr);
     EXPECT_TRUE(log_.Contains(engine::LogLevel::Warning, "[HierarchySystem] 无效的族群或首领"));
     auto lone = Pack(1, Vector3(50, 0, -40));

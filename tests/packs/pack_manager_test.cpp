@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "packs/ageing_system.h"
 #include "packs/breeding_system.h"
 #include "packs/hierarchy_system.h"
@@ -236,6 +239,44 @@ TEST_F(PackManagerTest, LinkingDropsEveryEarlierRecordOfTheCreature) {
     EXPECT_EQ(RecordsOf(first[0]), 1);
     EXPECT_EQ(first[0]->packMember, fresh);
     EXPECT_EQ(b->members.back(), fresh);
+}
+
+// The registry's own entries passed back to it: each call works on its copy while it changes
+// the list the entry lives in.
+TEST_F(PackManagerTest, EntriesOfTheListsBeingChangedMayBePassedIn) {
+    // A record relinked into its own pack: the drop shifts the list under the reference.
+    auto wolves = Creatures(3, Vector3(0, 0, 0));
+    auto pack = registry_->CreatePack(wolves[0], wolves, Vector3());
+    const auto first = pack->members[0];
+    registry_->LinkMember(pack, pack->members[0]);
+    for (AnimalStats* s : wolves)
+        EXPECT_EQ(RecordsOf(s), 1) << s->gameObject()->name();
+    EXPECT_EQ(pack->members.back(), first);
+    EXPECT_EQ(wolves[0]->packMember, first);
+
+    // Disbanding by the registry's entry (the list's last, which only the registry and the
+    // members' links hold), by a middle entry, and by a member's own link.
+    engine::LogCapture log;
+    for (int i = 0; i < 3; ++i) {
+        auto group = Creatures(2, Vector3(100.0f * static_cast<float>(i + 1), 0, 0));
+        ASSERT_TRUE(registry_->CreatePack(group[0], group, Vector3()));
+    }
+    const auto middle = registry_->activePacks[1];
+    const std::string lastName = registry_->activePacks.back()->packName;
+    AnimalStats* lastLeader = registry_->activePacks.back()->leader->animalStats.get();
+    registry_->DisbandPack(registry_->activePacks.back());
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "[PackManager] 解散族群: " + lastName));
+    EXPECT_EQ(lastLeader->myPack, nullptr);
+    registry_->DisbandPack(registry_->activePacks[1]);
+    EXPECT_TRUE(
+        log.Contains(engine::LogLevel::Info, "[PackManager] 解散族群: " + middle->packName));
+    EXPECT_EQ(registry_->activePacks.size(), 2u);
+    EXPECT_EQ(std::find(registry_->activePacks.begin(), registry_->activePacks.end(), middle),
+              registry_->activePacks.end());
+    registry_->DisbandPack(wolves[1]->myPack);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "[PackManager] 解散族群: " + pack->packName));
+    EXPECT_EQ(registry_->activePacks.size(), 1u);
+    EXPECT_EQ(wolves[0]->myPack, nullptr);
 }
 
 TEST_F(PackManagerTest, AutomaticGroupingMeasuresFromEachGroupsSeedOnly) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -194,6 +195,53 @@ TEST_F(EngineCore, AnOnDestroyThatDestroysPartOfItsOwnTreeLeavesItToTheTeardown)
     EXPECT_EQ(g_calls.back(), "slot.OnDestroy");
 }
 
+// Destroys another object at once from its own hooks (outside a frame Destroy is immediate).
+class Reaper : public Probe {
+  public:
+    Ref<GameObject> onDisable, onDestroy;
+    void OnDisable() override {
+        Probe::OnDisable();
+        if (onDisable) engine::Destroy(onDisable.get());
+    }
+    void OnDestroy() override {
+        Probe::OnDestroy();
+        if (onDestroy) engine::DestroyImmediate(onDestroy.get());
+    }
+};
+
+TEST_F(EngineCore, HooksMayDestroyObjectsOfTheTreeBeingSwitchedOffOrDestroyed) {
+    // Each case: a parent whose hook destroys its child, or itself, while the engine walks both.
+    struct Case {
+        const char* what;
+        bool deactivate;  // else destroy
+        bool self;        // the hook destroys its own object rather than the child
+    };
+    for (const Case& c :
+         {Case{"off, child", true, false}, Case{"off, self", true, true},
+          Case{"destroy, child", false, false}, Case{"destroy, self", false, true}}) {
+        g_calls.clear();
+        GameObject* parent = GameObject::Create("parent");
+        GameObject* child = GameObject::Create("child");
+        child->transform()->SetParent(parent->transform());
+        auto* reaper = parent->AddComponent<Reaper>();
+        reaper->id = "p";
+        child->AddComponent<Probe>()->id = "c";
+        (c.deactivate ? reaper->onDisable : reaper->onDestroy) = c.self ? parent : child;
+        Ref<GameObject> parentRef(parent), childRef(child);
+        if (c.deactivate) {
+            parent->SetActive(false);
+        } else {
+            engine::DestroyImmediate(parent);
+        }
+        EXPECT_EQ(static_cast<bool>(parentRef), c.deactivate && !c.self) << c.what;
+        EXPECT_FALSE(childRef) << c.what;
+        EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "c.OnDestroy"), 1) << c.what;
+        EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "c.OnDisable"), 1) << c.what;
+        if (parentRef) engine::DestroyImmediate(parentRef.get());
+        Frames(1);
+    }
+}
+
 TEST_F(EngineCore, RoutinesFollowGameOrRealTimeAndTimeScale) {
     auto* w = GameObject::Create("w")->AddComponent<Waiter>();
     w->StartRoutine(w->WaitGame(1.0f));
@@ -315,6 +363,18 @@ TEST_F(EngineCore, AsyncLoadHoldsAtNinetyUntilAllowedAndKeepsPersistentObjects) 
     EXPECT_TRUE(log_.Contains(engine::LogLevel::Error, "Nowhere"));
     EXPECT_FALSE(engine::SceneManager::LoadScene("Nowhere"));
     EXPECT_EQ(engine::SceneManager::GetActiveSceneName(), "B");
+
+    // Reloading by the active scene's own name, while a listener moves on to another scene:
+    // every listener of the reload is told the scene that was reloaded.
+    sub.Reset();
+    auto onward = engine::SceneManager::sceneLoaded().Subscribe([](const std::string& n) {
+        if (n == "B") engine::SceneManager::LoadScene("A");
+    });
+    sub = engine::SceneManager::sceneLoaded().Subscribe(
+        [&](const std::string& n) { loaded.push_back(n); });
+    loaded.clear();
+    engine::SceneManager::LoadScene(engine::SceneManager::GetActiveSceneName());
+    EXPECT_EQ(loaded, (std::vector<std::string>{"A", "B"}));
 }
 
 TEST_F(EngineCore, StartupHooksRunOnceAroundTheFirstSceneLoad) {

@@ -213,6 +213,40 @@ TEST_F(PoolTest, DestroyedCopiesAreForgotten) {
     EXPECT_TRUE(pool_->IsSpawned(c));
 }
 
+// Adds sub-pools to its own pool when it wakes and when it is switched off.
+class PoolGrower : public engine::Script {
+  public:
+    void Awake() override { Grow("Effect/A"); }
+    void OnDisable() override {
+        Grow("Effect/B");
+        Grow("Effect/C");
+    }
+    static void Grow(const std::string& path) {
+        PoolManager::Get("EffectPool")->CreatePrefabPool(Resources::Load<GameObject>(path));
+    }
+};
+
+TEST_F(PoolTest, CopiesMayAddSubPoolsWhileThePoolHandlesThem) {
+    Resources::RegisterTemplate("Enemy/Nest",
+                                [](GameObject* root) { root->AddComponent<PoolGrower>(); });
+    for (const char* path : {"Effect/A", "Effect/B", "Effect/C"})
+        Resources::RegisterTemplate(path, [](GameObject* root) { root->AddComponent<Life>(); });
+    pool_->CreatePrefabPool(Resources::Load<GameObject>("Enemy/Nest"));
+    // Two sub-pools fill the list; the third, added while the copy wakes, moves it.
+    Transform* nest = pool_->Spawn("Nest");
+    ASSERT_NE(nest, nullptr);
+    EXPECT_TRUE(pool_->HasPrefabPool("A"));
+    EXPECT_EQ(pool_->CountSpawned("Nest"), 1);
+    EXPECT_TRUE(pool_->IsSpawned(nest));
+    SpawnWolf();
+    // Switched off in turn, the copy adds two more: the list moves again under the walk.
+    pool_->DespawnAll();
+    EXPECT_TRUE(pool_->HasPrefabPool("C"));
+    EXPECT_EQ(pool_->CountSpawned("Nest"), 0);
+    EXPECT_EQ(pool_->CountSpawned("Wolf"), 0);
+    EXPECT_EQ(pool_->CountDespawned("Wolf"), 1);
+}
+
 TEST_F(PoolTest, PoolsAreFoundByNameAndGoWithTheirScene) {
     EXPECT_EQ(PoolManager::Get("EffectPool"), pool_);
     EXPECT_EQ(PoolManager::Get("FishPool"), nullptr);
