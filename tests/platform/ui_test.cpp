@@ -909,6 +909,36 @@ TEST_F(UIPointerTest, APressSelectsTheControlThatTakesIt) {
     EXPECT_EQ(events_->currentSelectedGameObject(), nullptr);
 }
 
+// Closes its own object when pressed or released on it (outside a frame that is at once).
+struct SelfCloser : Script, IPointerDownHandler, IPointerUpHandler {
+    bool onDown = false;
+    void OnPointerDown(PointerEventData&) override {
+        if (onDown) engine::Destroy(gameObject());
+    }
+    void OnPointerUp(PointerEventData&) override {
+        if (!onDown) engine::Destroy(gameObject());
+    }
+};
+
+TEST_F(UIPointerTest, AControlMayCloseItselfWhilePressedOrReleased) {
+    for (bool onDown : {false, true}) {
+        auto* closer = Add<Image>("Closer", canvas_, {50, 50})->gameObject();
+        closer->GetComponent<RectTransform>()->SetAnchoredPosition({-400, 0});  // 535..585 x
+        closer->AddComponent<SelfCloser>()->onDown = onDown;
+        const Ref<GameObject> ref(closer);
+        events_->SetPointerPosition({560, 540});
+        events_->PointerDown();
+        events_->PointerUp();
+        EXPECT_FALSE(ref) << onDown;
+        EXPECT_FALSE(events_->IsPointerOverGameObject()) << onDown;
+    }
+    // The pointer goes on working.
+    events_->SetPointerPosition({900, 500});
+    events_->PointerDown();
+    events_->PointerUp();
+    EXPECT_EQ(clicks_, 1);
+}
+
 TEST_F(UIPointerTest, DraggingSendsBeginDragEndAndDrop) {
     auto* item = Add<Image>("Item", canvas_, {50, 50})->gameObject()->AddComponent<PointerProbe>();
     item->GetComponent<RectTransform>()->SetAnchoredPosition({-400, 0});  // 535..585 x

@@ -173,8 +173,9 @@ void EventSystem::SetSelectedGameObject(GameObject* go) {
 void EventSystem::PointerDown(int pointerId, PointerEventData::InputButton button) {
     Pointer& p = GetPointer(pointerId);
     if (p.pressed) return;
-    GameObject* target = TargetOf(p);
-    UpdateHover(p, target);
+    // Handlers run from here on and may destroy what the pointer is over: handles only.
+    const Ref<GameObject> over(TargetOf(p));
+    UpdateHover(p, over.get());
     PointerEventData& d = p.data;
     p.pressed = true;
     d.button = button;
@@ -183,15 +184,21 @@ void EventSystem::PointerDown(int pointerId, PointerEventData::InputButton butto
     d.eligibleForClick = true;
     d.dragging = false;
     d.used = false;
-    d.rawPointerPress = target;
+    d.rawPointerPress = over;
     // A press off the selected control clears the selection; a control that takes the press
     // selects itself (Selectable::OnPointerDown).
-    if (ExecuteEvents::GetEventHandler<Selectable>(target) != selected_.get())
+    if (ExecuteEvents::GetEventHandler<Selectable>(over.get()) != selected_.get())
         SetSelectedGameObject(nullptr);
 
-    GameObject* press = ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(
-        target, d, &IPointerDownHandler::OnPointerDown);
-    if (!press) press = ExecuteEvents::GetEventHandler<IPointerClickHandler>(target);
+    // The handler is held before it runs: it may close itself.
+    const Ref<GameObject> took(ExecuteEvents::GetEventHandler<IPointerDownHandler>(over.get()));
+    if (took) {
+        ExecuteEvents::Execute<IPointerDownHandler>(took.get(), d,
+                                                    &IPointerDownHandler::OnPointerDown);
+    }
+    GameObject* press = took.get();
+    if (!took.IsDestroyed() && !press)
+        press = ExecuteEvents::GetEventHandler<IPointerClickHandler>(over.get());
     const float now = Time::unscaledTime();
     if (press && press == d.pointerPress.get() && now - d.clickTime < kDoubleClickSeconds) {
         ++d.clickCount;
@@ -200,7 +207,7 @@ void EventSystem::PointerDown(int pointerId, PointerEventData::InputButton butto
     }
     d.clickTime = now;
     d.pointerPress = press;
-    d.pointerDrag = ExecuteEvents::GetEventHandler<IDragHandler>(target);
+    d.pointerDrag = ExecuteEvents::GetEventHandler<IDragHandler>(over.get());
 }
 
 void EventSystem::ProcessDrag(Pointer& p) {
@@ -227,12 +234,15 @@ void EventSystem::PointerUp(int pointerId) {
     if (it == pointers_.end() || !it->second.pressed) return;
     Pointer& p = it->second;
     PointerEventData& d = p.data;
-    GameObject* target = TargetOf(p);
-    UpdateHover(p, target);
+    // Handlers run from here on and may destroy what the pointer is over: handles only.
+    const Ref<GameObject> over(TargetOf(p));
+    UpdateHover(p, over.get());
     p.pressed = false;
 
+    if (GameObject* pressed = d.pointerPress.get())
+        ExecuteEvents::Execute<IPointerUpHandler>(pressed, d, &IPointerUpHandler::OnPointerUp);
     GameObject* press = d.pointerPress.get();
-    if (press) ExecuteEvents::Execute<IPointerUpHandler>(press, d, &IPointerUpHandler::OnPointerUp);
+    GameObject* target = over.get();
     GameObject* clickHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(target);
     if (press && press == clickHandler && d.eligibleForClick) {
         ExecuteEvents::Execute<IPointerClickHandler>(press, d,
