@@ -37,8 +37,9 @@ test-sanitize: deps
 bench: build
 	@./$(BUILD)/animal_bench
 
-# The inventory save reader under libFuzzer (clang only, apart from the g++ build): a bounded
-# run; inputs that crash land in $(FUZZ_BUILD)/ and belong in the reader's regression table.
+# The inventory save reader, the house-ad record reader and the image decoders under libFuzzer
+# (clang only, apart from the g++ build): bounded runs; inputs that crash land in $(FUZZ_BUILD)/
+# and belong in the reader's regression table.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 30
 FUZZ_FLAGS = -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all
@@ -55,6 +56,15 @@ fuzz:
 	  -o $(FUZZ_BUILD)/inventory_fuzz
 	./$(FUZZ_BUILD)/inventory_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
 	  -artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_BUILD)/corpus fuzz/corpus/inventory
+	clang++ $(FUZZ_FLAGS) -Isrc fuzz/ad_record_fuzz.cpp src/ads/ad_data.cpp -o $(FUZZ_BUILD)/ad_record_fuzz
+	@mkdir -p $(FUZZ_BUILD)/corpus-ad-record
+	./$(FUZZ_BUILD)/ad_record_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
+	  -artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_BUILD)/corpus-ad-record fuzz/corpus/ad_record
+	clang++ $(FUZZ_FLAGS) -Isrc fuzz/image_fuzz.cpp src/platform/image_codec.cpp -lpng -ljpeg \
+	  -o $(FUZZ_BUILD)/image_fuzz
+	@mkdir -p $(FUZZ_BUILD)/corpus-image
+	./$(FUZZ_BUILD)/image_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -rss_limit_mb=1024 \
+	  -artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_BUILD)/corpus-image fuzz/corpus/image
 
 format:
 	@find src app tests bench -name '*.h' -o -name '*.cpp' | xargs clang-format -i

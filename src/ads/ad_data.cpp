@@ -25,10 +25,10 @@ bool ReadText(const nlohmann::json& j, const char* name, std::string& out, std::
 
 }  // namespace
 
-bool AdData::Parse(std::string_view json, AdData& out, std::string& error) {
-    if (json.size() > kMaxRecordBytes) {
+bool AdData::Parse(std::string_view json, AdData& out, std::string& error, std::size_t maxBytes) {
+    if (json.size() > maxBytes) {
         error = "record of " + std::to_string(json.size()) + " bytes is over the limit of " +
-                std::to_string(kMaxRecordBytes);
+                std::to_string(maxBytes);
         return false;
     }
     nlohmann::json j;

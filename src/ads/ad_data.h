@@ -34,7 +34,8 @@ struct AdData {
     // Reads a record from JSON. Unknown members are ignored and absent or null ones read as 0 and
     // empty text; anything else that does not fit (not an object, a wrong-typed member, an id
     // beyond int, an oversized body) fails with the reason in `error` and leaves `out` alone.
-    static bool Parse(std::string_view json, AdData& out, std::string& error);
+    static bool Parse(std::string_view json, AdData& out, std::string& error,
+                      std::size_t maxBytes = kMaxRecordBytes);
     // The nine members as a JSON object.
     std::string ToJson() const;
 };

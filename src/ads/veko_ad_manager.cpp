@@ -111,7 +111,7 @@ engine::Routine VekoAdManager::LoadAdBody(std::string url, AdType kind) {
     }
     engine::HttpRequest r;
     r.url = url;
-    r.maxBodyBytes = AdData::kMaxRecordBytes;
+    r.maxBodyBytes = maxRecordBytes;
     const std::shared_ptr<engine::HttpOperation> op = Send(std::move(r));
     const engine::WaitUntil replied{[op] { return op->isDone(); }};
     co_await replied;
@@ -131,7 +131,7 @@ engine::Routine VekoAdManager::LoadAdBody(std::string url, AdType kind) {
     }
     auto record = std::make_shared<AdData>();
     std::string error;
-    if (!AdData::Parse(op->body, *record, error)) {
+    if (!AdData::Parse(op->body, *record, error, maxRecordBytes)) {
         Debug::LogWarning("Veko AdData Json Parse Error: " + error);
         co_return;
     }
@@ -190,7 +190,7 @@ engine::Routine VekoAdManager::DownloadTexture(
     }
     engine::HttpRequest r;
     r.url = url;
-    r.maxBodyBytes = kMaxImageBytes;
+    r.maxBodyBytes = imageLimits.maxBytes;
     const std::shared_ptr<engine::HttpOperation> op = Send(std::move(r));
     const engine::WaitUntil replied{[op] { return op->isDone(); }};
     co_await replied;
@@ -199,7 +199,7 @@ engine::Routine VekoAdManager::DownloadTexture(
         co_return;
     }
     auto texture = std::make_shared<engine::Texture2D>(2, 2);
-    if (auto decoded = texture->LoadImage(op->body); !decoded) {
+    if (auto decoded = texture->LoadImage(op->body, imageLimits); !decoded) {
         fail(decoded.error);
         co_return;
     }
@@ -249,24 +249,24 @@ std::shared_ptr<AdData> VekoAdManager::LoadAdFromLocal(AdType kind) {
     std::string text;
     auto record = std::make_shared<AdData>();
     std::string error;
-    if (auto r = FileSystem::ReadAllBytes(path, text, AdData::kMaxRecordBytes); !r) {
+    if (auto r = FileSystem::ReadAllBytes(path, text, maxRecordBytes); !r) {
         error = r.error;
-    } else if (!AdData::Parse(text, *record, error)) {
+    } else if (!AdData::Parse(text, *record, error, maxRecordBytes)) {
         error = path + ": " + error;
     }
     if (!error.empty()) {
         Debug::LogWarning("LoadAdFromLocal Error: " + error);
         return nullptr;
     }
-    auto loadImage = [](const std::string& file) -> std::shared_ptr<engine::Texture2D> {
+    auto loadImage = [this](const std::string& file) -> std::shared_ptr<engine::Texture2D> {
         if (!FileSystem::FileExists(file)) return nullptr;
         std::string bytes;
         auto tex = std::make_shared<engine::Texture2D>(2, 2);
-        if (auto r = FileSystem::ReadAllBytes(file, bytes, kMaxImageBytes); !r) {
+        if (auto r = FileSystem::ReadAllBytes(file, bytes, imageLimits.maxBytes); !r) {
             Debug::LogWarning("LoadAdFromLocal Error: " + r.error);
             return nullptr;
         }
-        if (auto r = tex->LoadImage(bytes); !r) {
+        if (auto r = tex->LoadImage(bytes, imageLimits); !r) {
             Debug::LogWarning("LoadAdFromLocal Error: " + file + ": " + r.error);
             return nullptr;
         }
@@ -291,7 +291,7 @@ engine::Routine VekoAdManager::PostAdClick(std::string adId) {
     r.method = "POST";
     r.url = ServerBase() + "/api/ad/" + std::to_string(id) + "/click";
     r.headers = {{"accept", "application/json"}};
-    r.maxBodyBytes = AdData::kMaxRecordBytes;
+    r.maxBodyBytes = maxRecordBytes;
     const std::shared_ptr<engine::HttpOperation> op = Send(std::move(r));
     const engine::WaitUntil replied{[op] { return op->isDone(); }};
     co_await replied;

@@ -29,6 +29,9 @@ class VekoAdManager : public engine::Script {
     long requestTimeoutMs = 30000;
     // Links opened from the views: http, https and the store's own scheme.
     std::string storeScheme = "market";
+    // What the server may send: records and images over these are refused.
+    std::size_t maxRecordBytes = AdData::kMaxRecordBytes;
+    engine::ImageLimits imageLimits;
 
     std::shared_ptr<AdData> defaultFullscreenAd;
     std::shared_ptr<AdData> defaultBannerAd;
@@ -54,7 +57,6 @@ class VekoAdManager : public engine::Script {
 
     // A successful response with an empty body is asked again at most this often per kind.
     static constexpr int kMaxEmptyRetries = 3;
-    static constexpr std::size_t kMaxImageBytes = 8u << 20;
 
     void Awake() override;
     void OnDestroy() override;

@@ -1,5 +1,6 @@
 #include "core/game_registry.h"
 
+#include "ads/ad_settings.h"
 #include "core/animal_stats.h"
 #include "core/rpg/scriptable_item.h"
 #include "core/skills/skill_assets.h"
@@ -18,6 +19,7 @@ void RegisterGameAssetTypes() {
     RegisterDroppedItemConfigType();
     engine::AssetTypes::Register<PackConfig>("PackConfig", PackConfig::ReadJson);
     RegisterSkinAssetType();
+    AdSettings::RegisterType();
     // The run's hooks into the engine: creature hits from attack triggers, and the frame-rate
     // guard once the first scene has loaded.
     InstallAnimalStatsHooks();
