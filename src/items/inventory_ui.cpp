@@ -16,6 +16,7 @@
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_particle.h"
+#include "screens/start_scene_ui.h"
 
 namespace game {
 
@@ -96,8 +97,12 @@ void ItemSlotUI::OnPointerClick(engine::PointerEventData& /*data*/) {
     SetSelected(!isSelected);
     if (ItemDetailPanel* detail = ItemDetailPanel::Instance.get()) {
         if (isSelected) {
-            // TODO(screens): in the start scene (StartSceneUI::main and its m_characterParent),
-            // remember in isCharacterParentActive whether the preview is visible, and hide it.
+            if (StartSceneUI* menu = StartSceneUI::main.get()) {
+                if (engine::GameObject* preview = menu->m_characterParent.get()) {
+                    isCharacterParentActive = preview->activeSelf();
+                    preview->SetActive(false);
+                }
+            }
             detailClosed_ = detail->OnPanelClosed.Subscribe([this] { OnDetailPanelClosed(); });
             detail->Show(clicked, transform()->position(), isShopMode);
         } else {
@@ -110,8 +115,11 @@ void ItemSlotUI::OnPointerClick(engine::PointerEventData& /*data*/) {
 }
 
 void ItemSlotUI::OnDetailPanelClosed() {
-    // TODO(screens): in the start scene, show StartSceneUI::main's m_characterParent again when
-    // isCharacterParentActive.
+    if (StartSceneUI* menu = StartSceneUI::main.get()) {
+        if (engine::GameObject* preview = menu->m_characterParent.get();
+            preview && isCharacterParentActive)
+            preview->SetActive(true);
+    }
     SetSelected(false);
     detailClosed_.Reset();
 }

@@ -5,6 +5,7 @@
 #include "core/save_store.h"
 #include "items/enhanced_inventory.h"
 #include "items/inventory_ui.h"
+#include "items/shop_ui.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/localization.h"
@@ -14,6 +15,8 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
+#include "screens/game_scene_ui.h"
+#include "screens/start_scene_ui.h"
 
 namespace game {
 
@@ -423,10 +426,9 @@ void ItemDetailPanel::DoBuy(Currency currency) {
 
 void ItemDetailPanel::OpenStorePanelForCurrency(const std::string& panelName) {
     if (item_screens::InGameScene()) {
-        // TODO(screens): GameSceneUI::Instance->ShowStorePanel(panelName) when the HUD exists.
-    } else {
-        // TODO(screens): StartSceneUI::main->m_StorePanel->ShowStorePanel(panelName) when the
-        // start menu exists.
+        if (GameSceneUI* hud = GameSceneUI::Instance.get()) hud->ShowStorePanel(panelName);
+    } else if (StartSceneUI* menu = StartSceneUI::main.get()) {
+        if (ShopUI* store = menu->m_StorePanel.get()) store->ShowStorePanel(panelName);
     }
     Debug::Log("[ItemDetailPanel] 打开商店: " + panelName);
 }

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "ads/mobile_ads_manager.h"
 #include "core/save_store.h"
 #include "items/inventory_ui.h"
 #include "items/item_detail_panel.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
+#include "screens/start_scene_ui.h"
 
 namespace game {
 
@@ -128,15 +130,15 @@ void ItemShopUI::UpdateCategoryButtonsState() {
 // ---------------------------------------------------------------- showing
 
 void ItemShopUI::Show() {
-    // TODO(ads): MobileAdsManager::Instance->HideBannerAds() when the ad manager exists.
+    if (MobileAdsManager* ads = MobileAdsManager::Instance.get()) ads->HideBannerAds();
     SetVisible(shopPanel, true);
     item_screens::PlayClipOrButton(openSound);
     RefreshShop();
 }
 
 void ItemShopUI::Hide() {
-    // TODO(ads): in the start scene (StartSceneUI::main), MobileAdsManager::Instance->
-    // ShowBannerAds(top centre) when both exist.
+    MobileAdsManager* ads = MobileAdsManager::Instance.get();
+    if (ads && StartSceneUI::main) ads->ShowBannerAds(engine::TextAnchor::UpperCenter);
     SetVisible(shopPanel, false);
     item_screens::PlayClipOrButton(closeSound);
     if (ItemDetailPanel* detail = ItemDetailPanel::Instance.get()) detail->Hide();

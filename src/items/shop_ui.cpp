@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "ads/mobile_ads_manager.h"
 #include "core/save_store.h"
 #include "items/enhanced_inventory.h"
 #include "items/item_manager.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_particle.h"
+#include "screens/start_scene_ui.h"
 
 namespace game {
 
@@ -64,9 +66,13 @@ void ShopUI::OnEnable() {
 // ---------------------------------------------------------------- opening and closing
 
 void ShopUI::ShowStorePanel(const std::string& targetChildName) {
-    // TODO(ads): MobileAdsManager::Instance->HideBannerAds() when the ad manager exists.
-    // TODO(screens): with StartSceneUI::main and its m_characterParent, remember the preview's
-    // visibility in isShowCharacter and hide it.
+    if (MobileAdsManager* ads = MobileAdsManager::Instance.get()) ads->HideBannerAds();
+    if (StartSceneUI* menu = StartSceneUI::main.get()) {
+        if (engine::GameObject* preview = menu->m_characterParent.get()) {
+            isShowCharacter = preview->activeSelf();
+            preview->SetActive(false);
+        }
+    }
     SetVisible(gameObject(), true);
     SetVisible(Panel_Store, true);
     RefreshAdsVideoItemVisibility();
@@ -78,9 +84,18 @@ void ShopUI::ShowStorePanel(const std::string& targetChildName) {
 }
 
 void ShopUI::HideStorePanel() {
-    // TODO(screens): when the item shop panel is not open (ItemShopUI::Instance->shopPanel) and
-    // StartSceneUI::main has its m_characterParent, restore the preview to isShowCharacter and
-    // show the banner at StartSceneUI::BannerState (TODO(ads): MobileAdsManager::ShowBannerAds).
+    ItemShopUI* itemShop = ItemShopUI::Instance.get();
+    const bool itemShopOpen =
+        itemShop && itemShop->shopPanel && itemShop->shopPanel->activeInHierarchy();
+    StartSceneUI* menu = StartSceneUI::main.get();
+    if (!itemShopOpen && menu && menu->m_characterParent) {
+        menu->m_characterParent->SetActive(isShowCharacter);
+        if (MobileAdsManager* ads = MobileAdsManager::Instance.get()) {
+            ads->ShowBannerAds(menu->BannerState() == StartSceneUI::kBannerBottom
+                                   ? engine::TextAnchor::LowerCenter
+                                   : engine::TextAnchor::UpperCenter);
+        }
+    }
     SetVisible(gameObject(), false);
 }
 
@@ -259,9 +274,8 @@ void ShopUI::ShowItemPurchaseEffect(const ItemPtr& item) {
 // ---------------------------------------------------------------- ad tile and scrolling
 
 void ShopUI::RefreshAdsVideoItemVisibility() {
-    // TODO(ads): ready = MobileAdsManager::Instance && MobileAdsManager::IsRewardAdReady once the
-    // ad manager exists; until then no rewarded ad is ever ready.
-    const bool ready = false;
+    MobileAdsManager* ads = MobileAdsManager::Instance.get();
+    const bool ready = ads && ads->IsRewardAdReady();
     if (engine::GameObject* tile = GetAdsVideoItem()) SetVisible(tile, ready);
 }
 

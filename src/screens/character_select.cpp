@@ -7,6 +7,7 @@
 #include "core/player.h"
 #include "core/save_store.h"
 #include "core/ui/background_scale.h"
+#include "items/shop_ui.h"
 #include "platform/animator.h"
 #include "platform/application.h"
 #include "platform/camera.h"
@@ -261,11 +262,13 @@ void CharacterSelectMgr::UnlockButtonClick() {
     // The price is the character's own, not the label's text.
     const int price = PriceOf(*c->m_Info);
     if (SaveStore::GetGameCoins() < price) {
-        // TODO(items): with StartSceneUI::main and its m_StorePanel, ShopUI::ShowStorePanel on
-        // "Coin_1" and the character area hidden, before the reward video below.
         StartSceneUI* menu = StartSceneUI::main.get();
-        MobileAdsManager* ads = AdService();
-        if (menu && ads && ads->IsRewardAdReady()) menu->ShowVideoPanel();
+        if (ShopUI* store = menu ? menu->m_StorePanel.get() : nullptr) {
+            store->ShowStorePanel("Coin_1");
+            Show(menu->m_characterParent, false);
+        } else if (menu && screens::RewardAdReady()) {
+            menu->ShowVideoPanel();
+        }
         return;
     }
     screens::ButtonSound();
@@ -293,14 +296,13 @@ engine::Routine CharacterSelectMgr::SkinButtonRoutine() {
     co_await engine::WaitForSeconds{0.5f};
     if (StartSceneUI* menu = StartSceneUI::main.get()) Show(menu->m_AnimalInfoPanel, false);
     co_await engine::WaitForSeconds{0.1f};
-    MobileAdsManager* ads = AdService();
-    if (ads && ads->IsInterstitialReady()) {
-        ads->ShowInterstitial(AdCallback::Bind(this, &CharacterSelectMgr::OnAdsClosed,
-                                               "CharacterSelectMgr.OnAdsClosed"));
+    if (screens::InterstitialReady()) {
+        MobileAdsManager::Instance->ShowInterstitial(AdCallback::Bind(
+            this, &CharacterSelectMgr::OnAdsClosed, "CharacterSelectMgr.OnAdsClosed"));
         Design("ShowAds:Interstitial:StartScene SelectSkinBtn");
-        co_return;
+    } else {
+        OpenSkinSelectUI();
     }
-    OpenSkinSelectUI();
 }
 
 void CharacterSelectMgr::OnAdsClosed() {

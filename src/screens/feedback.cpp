@@ -87,18 +87,19 @@ void PanelMore::ClickMoreApp(const std::string& ButtonName) {
 }
 
 void PanelMore::CloseMoreApp() {
-    if (auto* ads = AdService()) ads->ShowBannerAds(engine::TextAnchor::LowerCenter);
+    screens::BottomBanner();
     gameObject()->SetActive(false);
 }
 
 void PanelMore::BackMainScene() {
     SaveStore::IsShowStartMainPanel = true;
-    // The ad manager loads the start scene after its interstitial (or at once without one).
-    if (auto* ads = AdService()) {
+    // The ad manager loads the scene after its interstitial (or at once with none ready); without
+    // the manager the start scene loads at once.
+    if (MobileAdsManager* ads = MobileAdsManager::Instance.get()) {
         ads->ShowInterstitialAds("StartScene");
-        return;
+    } else {
+        engine::SceneManager::LoadScene("StartScene");
     }
-    engine::SceneManager::LoadScene("StartScene");
 }
 
 }  // namespace game

@@ -12,10 +12,16 @@
 #include "core/skills/skills.h"
 #include "core/ui/ui_skill_list.h"
 #include "creatures/x_tweener.h"
+#include "items/buff_ui.h"
+#include "items/crafting_ui.h"
 #include "items/enhanced_inventory.h"
 #include "items/game_item.h"
+#include "items/inventory_ui.h"
 #include "items/item_crafting_system.h"
 #include "items/item_manager.h"
+#include "items/item_shop_ui.h"
+#include "items/item_ui_manager.h"
+#include "items/shop_ui.h"
 #include "platform/animal/animal_controller.h"
 #include "platform/animal/states.h"
 #include "platform/log.h"
@@ -133,8 +139,9 @@ void GameSceneUI::Start() {
 }
 
 void GameSceneUI::InitializeItemUISystem() {
-    // TODO(items): itemUIManager and effectIndicatorUI = the first ItemUIManager and
-    // ItemEffectIndicatorUI in the scene when unset; ItemUIManager::UpdateDailyRewardNotification.
+    if (!itemUIManager) itemUIManager = engine::FindObjectOfType<ItemUIManager>();
+    if (!effectIndicatorUI) effectIndicatorUI = engine::FindObjectOfType<ItemEffectIndicatorUI>();
+    if (ItemUIManager* items = itemUIManager.get()) items->UpdateDailyRewardNotification();
 }
 
 // ---------------------------------------------------------------- stats
@@ -178,41 +185,45 @@ void GameSceneUI::UpdateData(std::string_view dataName, float currentValue, floa
 
 void GameSceneUI::ShowPanel(const std::string& PanelName) {
     screens::UISound("PanelShow");
+    ItemUIManager* items = itemUIManager.get();
     if (PanelName == "NoCoinPanel") {
         Show(NoCoinPanel, true);
-        if (auto* ads = AdService()) ads->ShowBannerAds(engine::TextAnchor::LowerCenter);
+        screens::BottomBanner();
     } else if (PanelName == "ItemShopPanel") {
-        // TODO(items): ItemShopUI::Show of the item UI manager when it has one.
-        Show(ItemShopPanel, true);
-        if (auto* ads = AdService()) ads->ShowBannerAds(engine::TextAnchor::LowerCenter);
+        if (ItemShopUI* shop = items ? items->itemShopUI.get() : nullptr) {
+            shop->Show();
+        } else {
+            Show(ItemShopPanel, true);
+        }
+        screens::BottomBanner();
     } else if (PanelName == "InventoryPanel") {
-        // TODO(items): InventoryUI::Show of the item UI manager when it has one.
-        Show(InventoryPanel, true);
-        if (auto* ads = AdService()) ads->ShowBannerAds(engine::TextAnchor::LowerCenter);
+        if (InventoryUI* inventory = items ? items->inventoryUI.get() : nullptr) {
+            inventory->Show();
+        } else {
+            Show(InventoryPanel, true);
+        }
+        screens::BottomBanner();
     } else if (PanelName == "CraftingPanel") {
-        // TODO(items): CraftingUI::Show of the item UI manager when it has one.
-        Show(CraftingPanel, true);
-        if (auto* ads = AdService()) ads->ShowBannerAds(engine::TextAnchor::LowerCenter);
+        if (CraftingUI* crafting = items ? items->craftingUI.get() : nullptr) {
+            crafting->Show();
+        } else {
+            Show(CraftingPanel, true);
+        }
+        screens::BottomBanner();
     } else if (PanelName == "MissionPanel") {
         Show(MissionPanel, true);
-        if (auto* ads = AdService()) ads->ShowBannerAds(engine::TextAnchor::LowerCenter);
+        screens::BottomBanner();
     } else if (PanelName == "ExitPanel") {
         // TODO(progression): SaveQuest::SaveQuestProgress.
         Show(ExitPanel, true);
-        if (auto* ads = AdService()) {
-            ads->HideNativeAd();
-            ads->ShowBannerAds(engine::TextAnchor::LowerCenter);
-        }
+        screens::HideNativeAd();
+        screens::BottomBanner();
     } else if (PanelName == "AttributesPanel") {
         Show(AttributesPanel, true);
-        if (auto* ads = AdService(); ads && AttributesAdPlacementTarget)
-            ads->RenderNativeAd(AttributesAdPlacementTarget.get(),
-                                engine::ads::AdPosition::BottomLeft);
+        screens::NativeAd(AttributesAdPlacementTarget.get(), true);
     } else if (PanelName == "SkillPanel") {
         Show(SkillPanel, true);
-        if (auto* ads = AdService(); ads && SkillAttributesAdPlacementTarget)
-            ads->RenderNativeAd(SkillAttributesAdPlacementTarget.get(),
-                                engine::ads::AdPosition::BottomRight);
+        screens::NativeAd(SkillAttributesAdPlacementTarget.get(), false);
     } else if (PanelName == "AchievementPanel") {
         Show(AchievementPanel, true);
     } else if (PanelName == "CodexPanel") {
@@ -224,7 +235,8 @@ void GameSceneUI::ShowPanel(const std::string& PanelName) {
     } else if (PanelName == "ActionPanel") {
         Show(ActionPanel, true);
     } else if (PanelName == "ShopPanel") {
-        // TODO(items): ShopUI::ShowStorePanel on ShopUISet with no target entry.
+        // The store places its own ads.
+        if (ShopUI* store = ShopUISet.get()) store->ShowStorePanel();
     }
     Design("GameScene:Click:Show" + PanelName);
 }
@@ -241,53 +253,59 @@ void GameSceneUI::AdsCall() {
 
 void GameSceneUI::DelayHide() {
     const std::string& name = HidePanelName;
+    ItemUIManager* items = itemUIManager.get();
+    bool banner = true;  // the panels that had the bottom banner drop it
     if (name == "NoCoinPanel") {
         Show(NoCoinPanel, false);
     } else if (name == "ItemShopPanel") {
-        // TODO(items): ItemShopUI::Hide of the item UI manager when it has one.
-        Show(ItemShopPanel, false);
+        if (ItemShopUI* shop = items ? items->itemShopUI.get() : nullptr) {
+            shop->Hide();
+        } else {
+            Show(ItemShopPanel, false);
+        }
     } else if (name == "InventoryPanel") {
-        // TODO(items): InventoryUI::Hide of the item UI manager when it has one.
-        Show(InventoryPanel, false);
+        if (InventoryUI* inventory = items ? items->inventoryUI.get() : nullptr) {
+            inventory->Hide();
+        } else {
+            Show(InventoryPanel, false);
+        }
     } else if (name == "CraftingPanel") {
-        // TODO(items): CraftingUI::Hide of the item UI manager when it has one.
-        Show(CraftingPanel, false);
+        if (CraftingUI* crafting = items ? items->craftingUI.get() : nullptr) {
+            crafting->Hide();
+        } else {
+            Show(CraftingPanel, false);
+        }
     } else if (name == "MissionPanel") {
         Show(MissionPanel, false);
     } else if (name == "ExitPanel") {
         Show(ExitPanel, false);
-    } else if (name == "AttributesPanel") {
-        Show(AttributesPanel, false);
-        if (auto* ads = AdService()) ads->HideNativeAd();
-    } else if (name == "SkillPanel") {
-        Show(SkillPanel, false);
-        if (auto* ads = AdService()) ads->HideNativeAd();
-    } else if (name == "AchievementPanel") {
-        Show(AchievementPanel, false);
-    } else if (name == "CodexPanel") {
-        Show(CodexPanel, false);
-    } else if (name == "FamilyPanel") {
-        Show(FamilyPanel, false);
-    } else if (name == "MiniMapPanel") {
-        Show(MiniMapPanel, false);
-    } else if (name == "ActionPanel") {
-        Show(ActionPanel, false);
-    }
-    static const char* const kBannerPanels[] = {"NoCoinPanel",   "ItemShopPanel", "InventoryPanel",
-                                                "CraftingPanel", "MissionPanel",  "ExitPanel"};
-    for (const char* banner : kBannerPanels) {
-        if (name == banner) {
-            if (auto* ads = AdService()) ads->HideBannerAds();
-            break;
+    } else {
+        banner = false;
+        if (name == "AttributesPanel") {
+            Show(AttributesPanel, false);
+            screens::HideNativeAd();
+        } else if (name == "SkillPanel") {
+            Show(SkillPanel, false);
+            screens::HideNativeAd();
+        } else if (name == "AchievementPanel") {
+            Show(AchievementPanel, false);
+        } else if (name == "CodexPanel") {
+            Show(CodexPanel, false);
+        } else if (name == "FamilyPanel") {
+            Show(FamilyPanel, false);
+        } else if (name == "MiniMapPanel") {
+            Show(MiniMapPanel, false);
+        } else if (name == "ActionPanel") {
+            Show(ActionPanel, false);
         }
+        // "ShopPanel": the store closes itself.
     }
-    // "ShopPanel": the store closes itself.
+    if (banner) screens::HideBanner();
 }
 
 void GameSceneUI::ShowStorePanel(const std::string& targetChildName) {
     screens::UISound("PanelShow");
-    (void)targetChildName;
-    // TODO(items): ShopUI::ShowStorePanel(ShopUISet, targetChildName).
+    if (ShopUI* store = ShopUISet.get()) store->ShowStorePanel(targetChildName);
     Design("GameScene:Click:ShowStorePanel");
 }
 
@@ -357,10 +375,9 @@ void GameSceneUI::ShowRevivePanel() {
 engine::Routine GameSceneUI::RevivePanelRoutine() {
     HideMainWindows();
     co_await engine::WaitForSeconds{0.5f};
-    MobileAdsManager* ads = AdService();
-    if (ads && ads->IsInterstitialReady()) {
-        ads->ShowInterstitial(AdCallback::Bind(this, &GameSceneUI::ShowRevivePanelUI,
-                                               "GameSceneUI.ShowRevivePanelUI"));
+    if (screens::InterstitialReady()) {
+        MobileAdsManager::Instance->ShowInterstitial(AdCallback::Bind(
+            this, &GameSceneUI::ShowRevivePanelUI, "GameSceneUI.ShowRevivePanelUI"));
     } else {
         ShowRevivePanelUI();
     }
@@ -369,8 +386,8 @@ engine::Routine GameSceneUI::RevivePanelRoutine() {
 void GameSceneUI::ShowRevivePanelUI() {
     if (engine::Text* t = ReviveCoinsText.get()) t->text = std::to_string(reviveCoins);
     Show(RevivePanelCloseBtn, false);
-    MobileAdsManager* ads = AdService();
-    const bool video = ads && ads->IsRewardAdReady();
+    // Without a rewarded ad (or an ad service) the revive offers coins only.
+    const bool video = screens::RewardAdReady();
     Show(RevivePanelAdsBtn, video);
     Show(RevivePanelCoinBtn, !video);
     Show(RevivePanel, true);
@@ -386,7 +403,7 @@ void GameSceneUI::CoinRevive() {
     screens::ButtonSound();
     if (SaveStore::GetGameCoins() < reviveCoins) {
         Show(NoCoinPanel, true);
-        if (auto* ads = AdService()) ads->ShowBannerAds(engine::TextAnchor::LowerCenter);
+        screens::BottomBanner();
         return;
     }
     Show(RevivePanel, false);
@@ -399,9 +416,8 @@ void GameSceneUI::CoinRevive() {
 
 void GameSceneUI::VideoRevive() {
     screens::ButtonSound();
-    MobileAdsManager* ads = AdService();
-    if (!ads || !ads->IsRewardAdReady()) return;
-    ads->ShowRewardedAd(
+    if (!screens::RewardAdReady()) return;
+    MobileAdsManager::Instance->ShowRewardedAd(
         AdCallback::Bind(this, &GameSceneUI::ReviveAdClose, "GameSceneUI.ReviveAdClose"));
     Design("GameScene:Revive:Video");
 }
@@ -418,7 +434,7 @@ void GameSceneUI::HideRevivePanel() {
     Show(GameOverPanel, true);
     Design("GameScene:Revive:GameOver");
     Design("GameScene:GameOver");
-    if (auto* ads = AdService()) ads->ShowBannerAds(engine::TextAnchor::LowerCenter);
+    screens::BottomBanner();
 }
 
 void GameSceneUI::ShowMainWindows() {
@@ -436,8 +452,7 @@ void GameSceneUI::HideMainWindows() {
 // ---------------------------------------------------------------- reward-video offer
 
 void GameSceneUI::UpdateAdsButton() {
-    MobileAdsManager* ads = AdService();
-    if (ads && ads->IsRewardAdReady()) {
+    if (screens::RewardAdReady()) {
         Show(AddBtn, true);
         if (SaveStore::isFirstShowRewardAds) Show(VideoBtn, true);
         return;
@@ -449,27 +464,26 @@ void GameSceneUI::UpdateAdsButton() {
 void GameSceneUI::ShowVideoPanel() {
     screens::ButtonSound();
     Show(VideoPanel, true);
-    MobileAdsManager* ads = AdService();
-    Show(AdsReviveBtn, ads && ads->IsRewardAdReady());
+    Show(AdsReviveBtn, screens::RewardAdReady());
     Design("GameScene:Click:ShowVideoPanel");
 }
 
 void GameSceneUI::HideVideoPanel() {
-    if (auto* ads = AdService()) ads->HideBannerAds();
+    screens::HideBanner();
     screens::ButtonSound();
     Show(VideoPanel, false);
     Design("GameScene:Click:HideVideoPanel");
 }
 
 void GameSceneUI::VideoPlay() {
-    MobileAdsManager* ads = AdService();
-    if (ads) ads->HideBannerAds();
+    screens::HideBanner();
     screens::ButtonSound();
     SaveStore::isFirstShowRewardAds = false;
     Show(VideoBtn, false);
-    if (ads && ads->IsRewardAdReady())
-        ads->ShowRewardedAd(
+    if (screens::RewardAdReady()) {
+        MobileAdsManager::Instance->ShowRewardedAd(
             AdCallback::Bind(this, &GameSceneUI::RewardAdClose, "GameSceneUI.RewardAdClose"));
+    }
 }
 
 void GameSceneUI::RewardAdClose() {
@@ -574,7 +588,7 @@ void GameSceneUI::SetActionID(int value) {
 // ---------------------------------------------------------------- back to the start scene
 
 void GameSceneUI::BackToStartScene() {
-    if (auto* ads = AdService()) ads->HideBannerAds();
+    screens::HideBanner();
     if (Player* p = CurrentPlayer()) {
         engine::AnimalController* animal = p->mAnimal.get();
         const bool deadInWater = p->animalType == AnimalType::Aquatic && animal &&

@@ -15,6 +15,9 @@
 
 namespace game {
 
+class ItemEffectIndicatorUI;
+class ItemUIManager;
+class ShopUI;
 class TeleportMiniMapClickEvent;
 class UISkillList;
 class XTweenScale;
@@ -55,8 +58,8 @@ class GameSceneUI : public engine::Script {
     engine::Ref<engine::GameObject> InventoryPanel;
     engine::Ref<engine::GameObject> CraftingPanel;
     engine::Ref<engine::GameObject> ItemShopPanel;
-    // TODO(items): itemUIManager (ItemUIManager) and effectIndicatorUI (ItemEffectIndicatorUI),
-    // looked up at start when unset.
+    engine::Ref<ItemUIManager> itemUIManager;  // looked up at start when unset
+    engine::Ref<ItemEffectIndicatorUI> effectIndicatorUI;
     engine::Ref<engine::GameObject> AchievementPanel;  // optional
     engine::Ref<engine::GameObject> CodexPanel;        // optional
     engine::Ref<engine::GameObject> FamilyPanel;       // optional
@@ -64,7 +67,7 @@ class GameSceneUI : public engine::Script {
     // UIQuestSet (UIQuestList).
     engine::Ref<TeleportMiniMapClickEvent> teleportMiniMmap;
     engine::Ref<UISkillList> UISkillSet;
-    // TODO(items): ShopUISet (ShopUI), the coin and gem store.
+    engine::Ref<ShopUI> ShopUISet;  // the coin and gem store
     engine::Ref<XTweenScale> GoldTween;
     engine::Ref<XTweenScale> BagTween;   // not used here
     engine::Ref<XTweenScale> DinoTween;  // not used here

@@ -1,5 +1,6 @@
 #include "screens/screen_calls.h"
 
+#include "ads/mobile_ads_manager.h"
 #include "core/analytics_manager.h"
 #include "core/audio_manager.h"
 
@@ -22,6 +23,41 @@ void ButtonSound() {
 
 void UISound(const std::string& clipName) {
     if (AudioManager* audio = AudioManager::main.get()) audio->PlaySound(clipName);
+}
+
+void TopBanner() {
+    if (MobileAdsManager* ads = MobileAdsManager::Instance.get())
+        ads->ShowBannerAds(engine::TextAnchor::UpperCenter);
+}
+
+void BottomBanner() {
+    if (MobileAdsManager* ads = MobileAdsManager::Instance.get())
+        ads->ShowBannerAds(engine::TextAnchor::LowerCenter);
+}
+
+void HideBanner() {
+    if (MobileAdsManager* ads = MobileAdsManager::Instance.get()) ads->HideBannerAds();
+}
+
+void NativeAd(engine::RectTransform* target, bool left) {
+    MobileAdsManager* ads = MobileAdsManager::Instance.get();
+    if (!ads || !target) return;
+    ads->RenderNativeAd(
+        target, left ? engine::ads::AdPosition::BottomLeft : engine::ads::AdPosition::BottomRight);
+}
+
+void HideNativeAd() {
+    if (MobileAdsManager* ads = MobileAdsManager::Instance.get()) ads->HideNativeAd();
+}
+
+bool RewardAdReady() {
+    MobileAdsManager* ads = MobileAdsManager::Instance.get();
+    return ads && ads->IsRewardAdReady();
+}
+
+bool InterstitialReady() {
+    MobileAdsManager* ads = MobileAdsManager::Instance.get();
+    return ads && ads->IsInterstitialReady();
 }
 
 }  // namespace game::screens

@@ -5,6 +5,7 @@
 #include "platform/analytics.h"
 #include "platform/game_object.h"
 #include "platform/object.h"
+#include "platform/ui/rect_transform.h"
 
 // The calls every menu and HUD screen makes into the game's services, each skipped while its
 // service does not exist.
@@ -18,6 +19,16 @@ void Resource(engine::FlowType flow, const std::string& currency, int amount,
 void ButtonSound();
 // An interface sound by name ("PanelShow", "PanelHide", ...).
 void UISound(const std::string& clipName);
+
+// The ad service's calls that screens make, each skipped without the service.
+void TopBanner();
+void BottomBanner();
+void HideBanner();
+// The native overlay ad over a rectangle (skipped without one).
+void NativeAd(engine::RectTransform* target, bool left);
+void HideNativeAd();
+bool RewardAdReady();
+bool InterstitialReady();
 
 // Shows or hides the object when the reference is set.
 inline void Show(const engine::Ref<engine::GameObject>& go, bool shown) {

@@ -1,6 +1,5 @@
 #include "screens/select_map_item.h"
 
-#include "ads/mobile_ads_manager.h"
 #include "core/save_store.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -58,7 +57,7 @@ void SelectMapItem::UnlockedUpdateUI() {
 }
 
 void SelectMapItem::PlayGame() {
-    if (auto* ads = AdService()) ads->HideBannerAds();
+    screens::HideBanner();
     SaveStore::SelectedSceneID = MapId;
     screens::ButtonSound();
     SaveStore::_sceneToLoad = SceneName(MapId);

@@ -8,12 +8,14 @@
 
 #include "core/audio_manager.h"
 #include "core/save_store.h"
+#include "items/shop_ui.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/resources.h"
 #include "screens/character_select.h"
 #include "screens/screen_calls.h"
+#include "screens/start_scene_ui.h"
 
 namespace game {
 
@@ -247,9 +249,11 @@ bool SkinManager::PurchaseSkin(int characterIndex, const std::string& skinId, bo
 }
 
 void SkinManager::TryOpenStore(bool preferGemsTab) {
-    (void)preferGemsTab;
-    // TODO(items): with StartSceneUI::main and its m_StorePanel, ShopUI::ShowStorePanel on
-    // "Gem_1" (preferGemsTab) or "Coin_1", and StartSceneUI::m_characterParent hidden.
+    StartSceneUI* menu = StartSceneUI::main.get();
+    ShopUI* store = menu ? menu->m_StorePanel.get() : nullptr;
+    if (!store) return;  // the game scene, say
+    store->ShowStorePanel(preferGemsTab ? "Gem_1" : "Coin_1");
+    screens::Show(menu->m_characterParent, false);
 }
 
 bool SkinManager::CanTrySkin(int characterIndex, const std::string& skinId) const {

@@ -9,6 +9,7 @@
 #include "core/save_store.h"
 #include "creatures/quality_set.h"
 #include "creatures/spawn_manager.h"
+#include "items/shop_ui.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -90,14 +91,13 @@ void StartSceneUI::Start() {
         Show(m_StartPanel, false);
         Show(m_MainPanel, true);
         Show(m_characterParent, true);
-        TopBanner();
+        screens::TopBanner();
         TryShowDailyRewardAuto();
         Invoke(&StartSceneUI::MainUiShow, 0.5f);
-    } else {
-        const engine::DateTime since = engine::DateTime{2021, 7, 19}.AddDays(5);
-        const engine::GameObject* starter = m_StarterItemsPanel.get();
-        if (engine::DateTimeNow::Local() > since && !(starter && starter->activeInHierarchy()))
-            ShowBannerAds();
+    } else if (engine::Engine::Current().clock().Now() > engine::DateTime{2021, 7, 24} &&
+               !screens::IsShown(m_StarterItemsPanel)) {
+        // After the release date (19 July 2021 and five days), unless the starter dialog is up.
+        screens::BottomBanner();
     }
 
     InitLanguage();
@@ -114,7 +114,7 @@ void StartSceneUI::OnApplicationPause(bool paused) {
     UpdateTimedGiftHud();
     if (!hasClickedRateButton) return;
     hasClickedRateButton = false;
-    MobileAdsManager* ads = AdService();
+    MobileAdsManager* ads = MobileAdsManager::Instance.get();
     if (ads && ads->IsAppOpenAdReady()) {
         ads->SetAppOpenAdsCloseCallback(
             AdCallback::Bind(this, &StartSceneUI::MainUiShow, "StartSceneUI.MainUiShow"));
@@ -156,7 +156,7 @@ void StartSceneUI::PlayButtonClick() {
     Show(m_StartPanel, false);
     Show(m_MainPanel, true);
     HideBannerAds();
-    TopBanner();
+    screens::TopBanner();
     TryShowDailyRewardAuto();
 }
 
@@ -173,7 +173,7 @@ void StartSceneUI::HideAchievementPanel() {
     ButtonSound();
     RestoreCharacters();
     Show(m_AchievementPanel, false);
-    TopBanner();
+    screens::TopBanner();
     MainUiShow();
 }
 
@@ -190,7 +190,7 @@ void StartSceneUI::HideCodexPanel() {
     ButtonSound();
     RestoreCharacters();
     Show(m_CodexPanel, false);
-    TopBanner();
+    screens::TopBanner();
     MainUiShow();
 }
 
@@ -215,7 +215,7 @@ void StartSceneUI::HideTimedGiftPanel() {
     ButtonSound();
     if (m_characterParent) RestoreCharacters();
     // TODO(progression): TimedGiftUI::Hide on timedGiftUI.
-    TopBanner();
+    screens::TopBanner();
     MainUiShow();
     UpdateTimedGiftHud();
 }
@@ -245,15 +245,13 @@ void StartSceneUI::HideVideoPanel() {
 
 void StartSceneUI::ShowSettingPanel() {
     Show(m_SettingPanel, true);
-    if (auto* ads = AdService(); ads && SettingNativeAdPlacementTarget)
-        ads->RenderNativeAd(SettingNativeAdPlacementTarget.get(),
-                            engine::ads::AdPosition::BottomLeft);
+    screens::NativeAd(SettingNativeAdPlacementTarget.get(), true);
 }
 
 void StartSceneUI::HideSettingPanel() {
     ButtonSound();
     Show(m_SettingPanel, false);
-    if (auto* ads = AdService()) ads->HideNativeAd();
+    screens::HideNativeAd();
     MainUiShow();
 }
 
@@ -271,10 +269,10 @@ engine::Routine StartSceneUI::BriefRoutine() {
     }
     co_await engine::WaitForSeconds{0.4f};
     Show(m_AnimalInfoPanel, false);
-    if (PacingStep(AdCallback::Bind(this, &StartSceneUI::BriefAdsCall, "StartSceneUI.BriefAdsCall"),
-                   "ShowAds:Interstitial:ShowBrief"))
-        co_return;  // the brief opens when the ad closes
-    Show(m_BriefPanel, true);
+    if (!PacingStep(
+            AdCallback::Bind(this, &StartSceneUI::BriefAdsCall, "StartSceneUI.BriefAdsCall"),
+            "ShowAds:Interstitial:ShowBrief"))
+        Show(m_BriefPanel, true);
 }
 
 void StartSceneUI::BriefAdsCall() {
@@ -287,7 +285,7 @@ void StartSceneUI::HideBriefPanelPanel() {
     Show(m_characterParent, true);
     Show(m_AnimalInfoPanel, true);
     Show(m_BriefPanel, false);
-    TopBanner();
+    screens::TopBanner();
 }
 
 void StartSceneUI::ShowRatePanel() {
@@ -306,7 +304,7 @@ void StartSceneUI::ShowStarterItemsDialog(const std::vector<std::shared_ptr<cons
 }
 
 void StartSceneUI::HideStarterItemsDialog() {
-    ShowBannerAds();
+    screens::BottomBanner();
     screens::UISound("ItemStarterReward");
     Show(m_StarterItemsPanel, false);
 }
@@ -318,29 +316,11 @@ void StartSceneUI::MoreGameClick() {
 }
 
 void StartSceneUI::ShowBannerAds() {
-    if (auto* ads = AdService()) ads->ShowBannerAds(engine::TextAnchor::LowerCenter);
+    screens::BottomBanner();
 }
 
 void StartSceneUI::HideBannerAds() {
-    if (auto* ads = AdService()) ads->HideBannerAds();
-}
-
-void StartSceneUI::TopBanner() {
-    if (auto* ads = AdService()) ads->ShowBannerAds(engine::TextAnchor::UpperCenter);
-}
-
-bool StartSceneUI::PacingStep(AdCallback onClose, const std::string& event) {
-    if (ShowAdsCount < ShowAdsDelayTimes) {
-        ++ShowAdsCount;
-        return false;
-    }
-    MobileAdsManager* ads = AdService();
-    if (!ads || !ads->IsInterstitialReady()) return false;
-    ShowAdsCount = 0;
-    ShowAdsDelayTimes += 2;
-    ads->ShowInterstitial(std::move(onClose));
-    Design(event);
-    return true;
+    screens::HideBanner();
 }
 
 void StartSceneUI::ButtonSound() {
@@ -555,8 +535,7 @@ void StartSceneUI::DropdownValueChanged(int index) {
 // ---------------------------------------------------------------- reward video and pacing
 
 void StartSceneUI::UpdateAdsButton() {
-    MobileAdsManager* ads = AdService();
-    const bool ready = ads && ads->IsRewardAdReady();
+    const bool ready = screens::RewardAdReady();
     Show(AddBtn, ready);
     Show(VideoBtn, ready);
 }
@@ -565,10 +544,10 @@ void StartSceneUI::VideoPlay() {
     ButtonSound();
     SaveStore::isFirstShowRewardAds = false;
     Show(VideoBtn, false);
-    MobileAdsManager* ads = AdService();
-    if (ads && ads->IsRewardAdReady())
-        ads->ShowRewardedAd(
+    if (screens::RewardAdReady()) {
+        MobileAdsManager::Instance->ShowRewardedAd(
             AdCallback::Bind(this, &StartSceneUI::RewardAdClose, "StartSceneUI.RewardAdClose"));
+    }
 }
 
 void StartSceneUI::RewardAdClose() {
@@ -576,6 +555,19 @@ void StartSceneUI::RewardAdClose() {
     screens::Resource(engine::FlowType::Source, "Gold", 300, "Reward", "VideoAd");
     RestoreCharacters();
     Show(m_VideoPanel, false);
+}
+
+bool StartSceneUI::PacingStep(AdCallback onClose, const char* eventName) {
+    if (ShowAdsCount < ShowAdsDelayTimes) {
+        ++ShowAdsCount;
+        return false;
+    }
+    if (!screens::InterstitialReady()) return false;  // the next step tries again
+    ShowAdsCount = 0;
+    ShowAdsDelayTimes += 2;
+    MobileAdsManager::Instance->ShowInterstitial(std::move(onClose));
+    Design(eventName);
+    return true;
 }
 
 void StartSceneUI::ShowTabAds() {
@@ -631,7 +623,7 @@ void StartSceneUI::UnlockMap() {
     if (!card) return;
     const int price = card->PriceValue();
     if (SaveStore::GetGameCoins() < price) {
-        // TODO(items): ShopUI::ShowStorePanel on m_StorePanel at "Coin_1"; the dialog stays.
+        if (ShopUI* store = m_StorePanel.get()) store->ShowStorePanel("Coin_1");  // dialog stays
         return;
     }
     SaveStore::AddGameCoins(-price);
@@ -677,7 +669,7 @@ void StartSceneUI::HideSelectScenePanel() {
     ButtonSound();
     Design("StartScene:Click:HideSelectScenePanel");
     HideBannerAds();
-    TopBanner();
+    screens::TopBanner();
     Show(m_characterParent, true);
     Show(m_SelectScenePanel, false);
     Show(m_SkinPanel, true);

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "ads/mobile_ads_manager.h"
 #include "platform/animator.h"
 #include "platform/assets.h"
+#include "platform/callback.h"
 #include "platform/event.h"
 #include "platform/game_object.h"
 #include "platform/localization.h"
@@ -27,6 +27,7 @@ namespace game {
 
 class CameraBgStateTween;
 class GameItem;
+class ShopUI;
 class SelectMapItem;
 
 // The start scene's hub: title and main menu, the 3-D character area, settings, the map list and
@@ -65,7 +66,7 @@ class StartSceneUI : public engine::Script {
     engine::Ref<engine::GameObject> m_FeedbackPanel;
     engine::Ref<engine::GameObject> m_SelectScenePanel;
     engine::Ref<engine::GameObject> m_UnlockMapPanel;
-    // TODO(items): m_StorePanel (ShopUI), the coin and gem store, opened on "Coin_1" or "Gem_1".
+    engine::Ref<ShopUI> m_StorePanel;  // the coin and gem store, opened on "Coin_1" or "Gem_1"
     engine::Ref<engine::GameObject> m_StarterItemsPanel;
     engine::Ref<engine::GameObject> m_AnimalInfoPanel;
     engine::Ref<engine::GameObject> m_SkinPanel;
@@ -169,10 +170,6 @@ class StartSceneUI : public engine::Script {
     void VideoPlay();
     void ShowBannerAds();
     void HideBannerAds();
-    // The banner in the top slot.
-    void TopBanner();
-    // One step of the interstitial pacing: true when it showed an ad (onClose runs at its close).
-    bool PacingStep(AdCallback onClose, const std::string& event);
     void TryShowPanelAds();
     void ShowTabAds();
     bool CanShowAds();
@@ -224,6 +221,8 @@ class StartSceneUI : public engine::Script {
     static std::shared_ptr<engine::LanguageSource> FindSkinLanguageSource();
 
   private:
+    // One interstitial pacing step; true when it showed an interstitial (with that close call).
+    bool PacingStep(engine::Callback<> onClose, const char* eventName);
     void HideCharacters();
     void RestoreCharacters();
     void TabEvent(bool isOn, const char* eventName);

@@ -5,11 +5,13 @@
 #include "core/skills/skillbar.h"
 #include "core/skills/skills.h"
 #include "core/ui/ui_skill_slots.h"
+#include "items/shop_ui.h"
 #include "platform/localization.h"
 #include "platform/number_text.h"
 #include "platform/resources.h"
 #include "screens/game_scene_ui.h"
 #include "screens/screen_calls.h"
+#include "screens/start_scene_ui.h"
 
 namespace game {
 
@@ -98,7 +100,8 @@ void AttributesContentUI::ShowCoinStorePanel() {
         hud->ShowStorePanel("Coin_1");
         return;
     }
-    // TODO(items): ShopUI::ShowStorePanel on StartSceneUI::main's m_StorePanel at "Coin_1".
+    StartSceneUI* menu = StartSceneUI::main.get();
+    if (ShopUI* store = menu ? menu->m_StorePanel.get() : nullptr) store->ShowStorePanel("Coin_1");
 }
 
 // ---------------------------------------------------------------- skills

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "ads/mobile_ads_manager.h"
 #include "content/content.h"
 #include "content/scenes.h"
 #include "core/load_player.h"
@@ -247,6 +248,34 @@ TEST_F(GameSceneUITest, SpeedGearCyclesThroughItsImages) {
     hud_->speed = 7;
     hud_->ChangeSpeed();
     EXPECT_EQ(hud_->speed, 7);
+}
+
+TEST_F(GameSceneUITest, WithAdsTheDeathShowsAnInterstitialThenOffersTheVideo) {
+    {
+        engine::BuildScope scope;
+        auto* ads = engine::GameObject::Create("Ads")->AddComponent<game::MobileAdsManager>();
+        ads->adPanel = Ui("adPanel");
+        ads->adCountdownPanel = Ui("adCountdownPanel");
+    }
+    MakeHud();
+    Run(1.5);  // both networks start and load
+    ASSERT_TRUE(game::MobileAdsManager::Instance->IsInterstitialReady());
+    hud_->ShowRevivePanel();
+    Run(1.0);
+    EXPECT_FALSE(hud_->RevivePanel->activeSelf()) << "the interstitial first";
+    Run(6.0);
+    ASSERT_TRUE(hud_->RevivePanel->activeSelf());
+    EXPECT_TRUE(hud_->RevivePanelAdsBtn->activeSelf());
+    EXPECT_FALSE(hud_->RevivePanelCoinBtn->activeSelf());
+    Run(5.1);
+    EXPECT_TRUE(hud_->RevivePanelCoinBtn->activeSelf()) << "with the close button, 5 s on";
+    EXPECT_TRUE(hud_->RevivePanelCloseBtn->activeSelf());
+
+    ASSERT_TRUE(game::MobileAdsManager::Instance->IsRewardAdReady());
+    hud_->VideoRevive();
+    EXPECT_TRUE(HasDesign("GameScene:Revive:Video"));
+    Run(4.1);  // the reward is earned
+    EXPECT_FALSE(hud_->RevivePanel->activeSelf());
 }
 
 // ---------------------------------------------------------------- with the real player

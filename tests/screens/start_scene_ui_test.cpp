@@ -13,6 +13,7 @@
 #include "items/game_item.h"
 #include "items/item_effect_manager.h"
 #include "items/item_manager.h"
+#include "items/shop_ui.h"
 #include "platform/application.h"
 #include "platform/localization.h"
 #include "platform/prefs.h"
@@ -246,6 +247,25 @@ TEST_F(StartSceneUITest, TheFirstRunUnlocksTheFirstMapOnly) {
     EXPECT_EQ(SaveStore::SelectedSceneID.get(), 3);
     EXPECT_EQ(SaveStore::_sceneToLoad.get(), "Scenes/Scene_3/GameScene");
     EXPECT_EQ(engine::Prefs::GetInt("SelectedMap", 0), 1) << "playing does not choose";
+}
+
+TEST_F(StartSceneUITest, ShortOfCoinsTheStoreOpensOverThePreviewAndGivesItBack) {
+    RegisterCards({{1, 0}, {2, 50}});
+    MakeMenu();
+    auto* store = UiWith<game::ShopUI>("Store", false);
+    store->Panel_Store = Ui("StorePanel");
+    menu_->m_StorePanel = store;
+    Frames(1);
+    Coins(10);
+    menu_->ShowUnlockMapPanel(Card(1));
+    menu_->UnlockMap();
+    EXPECT_TRUE(store->gameObject()->activeSelf());
+    EXPECT_TRUE(menu_->m_UnlockMapPanel->activeSelf()) << "the dialog stays";
+    EXPECT_FALSE(menu_->m_characterParent->activeSelf());
+    EXPECT_EQ(SaveStore::GetGameCoins(), 10);
+    store->HideStorePanel();
+    EXPECT_FALSE(store->gameObject()->activeSelf());
+    EXPECT_TRUE(menu_->m_characterParent->activeSelf());
 }
 
 TEST_F(StartSceneUITest, MapUnlocksWithoutACardOrPastTheCountAreSafe) {
