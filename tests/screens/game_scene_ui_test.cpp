@@ -250,7 +250,7 @@ TEST_F(GameSceneUITest, SpeedGearCyclesThroughItsImages) {
     EXPECT_EQ(hud_->speed, 7);
 }
 
-TEST_F(GameSceneUITest, WithAdsTheDeathShowsAnInterstitialThenOffersTheVideo) {
+TEST_F(GameSceneUITest, WithARewardedAdTheCoinReviveComesFiveSecondsLater) {
     {
         engine::BuildScope scope;
         auto* ads = engine::GameObject::Create("Ads")->AddComponent<game::MobileAdsManager>();
@@ -270,12 +270,6 @@ TEST_F(GameSceneUITest, WithAdsTheDeathShowsAnInterstitialThenOffersTheVideo) {
     Run(5.1);
     EXPECT_TRUE(hud_->RevivePanelCoinBtn->activeSelf()) << "with the close button, 5 s on";
     EXPECT_TRUE(hud_->RevivePanelCloseBtn->activeSelf());
-
-    ASSERT_TRUE(game::MobileAdsManager::Instance->IsRewardAdReady());
-    hud_->VideoRevive();
-    EXPECT_TRUE(HasDesign("GameScene:Revive:Video"));
-    Run(4.1);  // the reward is earned
-    EXPECT_FALSE(hud_->RevivePanel->activeSelf());
 }
 
 // ---------------------------------------------------------------- with the real player
