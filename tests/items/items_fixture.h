@@ -20,8 +20,6 @@ namespace items_testing {
 
 namespace fs = std::filesystem;
 
-using testing_support::TempFolder;
-
 inline std::string ReadText(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     std::stringstream ss;
@@ -77,7 +75,7 @@ class ItemsTest : public testing_support::EngineTest {
     fs::path MainFile() const { return SaveFolder() / "inventory.dat"; }
     fs::path BackupFile() const { return SaveFolder() / "inventory.dat.backup"; }
 
-    TempFolder data_;
+    testing_support::TempFolder data_;
 };
 
 }  // namespace items_testing

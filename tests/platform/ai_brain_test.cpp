@@ -154,9 +154,11 @@ TEST_F(AIBrainTest, StatesEndWhenTheirTasksAreDoneOrTheirTimeIsUp) {
     rested->seconds = 1.0f;
     work->transitions = {{done, rest, nullptr}};
     rest->transitions = {{rested, work, nullptr}};
+    auto set = std::make_shared<AIStateSet>();  // owns the ring of states and lets it go
+    set->states = {work, rest};
+    set->startState = work;
 
-    AIBrain* brain =
-        MakeCreature("Goat", Vector3::zero, [&](AIBrain& b) { b.currentState = work; });
+    AIBrain* brain = MakeCreature("Goat", Vector3::zero, [&](AIBrain& b) { b.stateSet = set; });
     Frames(10);
     EXPECT_EQ(StateName(brain), "Work") << "one task is still at it";
     ASSERT_TRUE(RunUntil([&] { return StateName(brain) == "Rest"; }, 0.5));

@@ -502,6 +502,7 @@ TEST_F(UITest, LineBreaksAreKeptOrSubmitByLineType) {
         EXPECT_EQ(field->text(), c.typed) << static_cast<int>(c.type);
         EXPECT_EQ(field->isFocused(), c.focusedAfter);
         EXPECT_EQ(ended, c.focusedAfter ? 0 : 1) << "a submitting break ends the edit once";
+        field->onEndEdit.RemoveAllListeners();  // `ended` goes with this pass of the loop
     }
 }
 
