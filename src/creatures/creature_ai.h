@@ -325,8 +325,9 @@ class CreatureAI : public engine::Script {
     bool Touching() const { return objCOL && objCOL == objTGT; }
     // The water rule of the food and prey scans.
     bool Considers(const CreatureAI& c) const;
-    // The listed creatures, copied (the scans may change the list).
-    std::vector<CreatureAI*> Listed() const;
+    // The listed creatures with their AI, copied (the scans may change the list) into a buffer
+    // this creature reuses, so a scan allocates nothing once it has grown. Scans never nest.
+    const std::vector<CreatureAI*>& Listed();
     float TargetPitch() const;
     void BlendPitch(float rate);
     void Flinch();
@@ -341,6 +342,7 @@ class CreatureAI : public engine::Script {
     void SetBool(int id, bool value);
     void FindManager();
 
+    std::vector<CreatureAI*> scan_;
     bool partsChecked_ = false;
     bool partsOk_ = false;
     int sitIdleHash_ = 0;

@@ -33,15 +33,14 @@ int LayerOf(const RaycastHit& hit) {
 }
 }  // namespace
 
-std::vector<CreatureAI*> CreatureAI::Listed() const {
-    std::vector<CreatureAI*> out;
-    const ManagerAI* m = manager.get();
-    if (!m) return out;
-    out.reserve(m->creaturesList.size());
-    for (const auto& g : m->creaturesList) {
-        if (CreatureAI* c = AiOf(g.get())) out.push_back(c);
+const std::vector<CreatureAI*>& CreatureAI::Listed() {
+    scan_.clear();
+    if (const ManagerAI* m = manager.get()) {
+        for (const auto& g : m->creaturesList) {
+            if (CreatureAI* c = AiOf(g.get())) scan_.push_back(c);
+        }
     }
-    return out;
+    return scan_;
 }
 
 bool CreatureAI::Considers(const CreatureAI& c) const {

@@ -44,14 +44,17 @@ Vector3 ClampToSphere(const Vector3& center, float radius, const Vector3& p) {
 
 Collider::~Collider() {
     if (world_) world_->Unregister(this);
+    ++setVersion_;
 }
 
 void Collider::NotifyEnabled() {
+    ++setVersion_;
     if (body_) return;
     Engine::Current().Service<PhysicsWorld>().Register(this);
 }
 
 void Collider::NotifyDisabled() {
+    ++setVersion_;
     if (world_) world_->Unregister(this);
 }
 

@@ -54,6 +54,9 @@ class Collider : public Behaviour {
     int layer() const;
     // Taking part in the physics world (enabled, active, not destroyed).
     bool registered() const { return body_ != nullptr; }
+    // Bumped whenever any collider is switched on or off or destroyed (what bodies measure
+    // their colliders again on).
+    static std::uint64_t SetVersion() { return setVersion_; }
 
   protected:
     void NotifyEnabled() override;
@@ -63,6 +66,7 @@ class Collider : public Behaviour {
     friend class PhysicsWorld;
     PhysicsWorld* world_ = nullptr;
     ColliderBody* body_ = nullptr;
+    static inline std::uint64_t setVersion_ = 0;
 };
 
 class BoxCollider : public Collider {

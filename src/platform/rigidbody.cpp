@@ -95,6 +95,10 @@ Vector3 Rigidbody::centerOfMass() const {
     if (comSet_) return com_;
     const GameObject* g = gameObject();
     if (!g) return Vector3::zero;
+    // +1: a version of 0 stands for "not measured".
+    const std::uint64_t version = Collider::SetVersion() + 1;
+    if (measuredFor_ == version) return measuredCom_;
+    measuredFor_ = version;
     bool any = false;
     Bounds all;
     for (const Collider* c : g->GetComponentsInChildren<Collider>()) {
@@ -109,9 +113,10 @@ Vector3 Rigidbody::centerOfMass() const {
             any = true;
         }
     }
-    if (!any) return Vector3::zero;
     const Transform* t = transform();
-    return Quaternion::Inverse(t->rotation()) * (all.center - t->position());
+    measuredCom_ =
+        any ? Quaternion::Inverse(t->rotation()) * (all.center - t->position()) : Vector3::zero;
+    return measuredCom_;
 }
 
 void Rigidbody::SetCenterOfMass(const Vector3& local) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/game_object.h"
 #include "platform/math.h"
@@ -73,11 +74,15 @@ class Rigidbody : public Component {
 
     // Centre of mass relative to the body's position and rotation (scale not applied). Until
     // set, the centre of the bounds of the solid colliders that move with the body (its own and
-    // its children's), or the origin without any.
+    // its children's), or the origin without any: measured when first asked and again after a
+    // collider was switched on or off (moving colliders within the body changes nothing).
     Vector3 centerOfMass() const;
     void SetCenterOfMass(const Vector3& local);
     // Back to following the colliders.
-    void ResetCenterOfMass() { comSet_ = false; }
+    void ResetCenterOfMass() {
+        comSet_ = false;
+        measuredFor_ = 0;
+    }
     Vector3 worldCenterOfMass() const;
 
   private:
@@ -94,6 +99,9 @@ class Rigidbody : public Component {
     bool sleeping_ = false;
     bool comSet_ = false;
     Vector3 com_ = Vector3(0, 0, 0);
+    // The measured centre and the collider set it was measured for (0: not yet).
+    mutable Vector3 measuredCom_ = Vector3(0, 0, 0);
+    mutable std::uint64_t measuredFor_ = 0;
 
     // The integrator's question for a sleeping body: wakes it when a velocity was written or a
     // force or move is waiting; true while it stays asleep (the step leaves it alone).
