@@ -7,6 +7,7 @@
 #include "content/item_world_content.h"
 #include "content/maps/map_def.h"
 #include "content/scenes.h"
+#include "content/world_content.h"
 #include "core/load_player.h"
 #include "core/ui/ui_skill_list.h"
 #include "platform/camera.h"
@@ -31,6 +32,7 @@ void BuildMapScene(const MapDef& map) {
 
     GameObject* terrainObj = GameObject::Create("Terrain");
     terrainObj->SetLayer(engine::LayerMask::NameToLayer("WalkLayer"));
+    terrainObj->SetTag("Plane");  // open ground: scene animals may flee over it
     auto* terrain = terrainObj->AddComponent<engine::Terrain>();
     terrain->terrainData = Resources::Load<engine::TerrainData>("Maps/Map" + id + "/Terrain");
     terrainObj->AddComponent<engine::TerrainCollider>();
@@ -66,6 +68,7 @@ void BuildMapScene(const MapDef& map) {
 
     AddBuffManager();
     BuildCreatureSystems(map, cameraObj, water);
+    BuildWorld(map, cameraObj, sky);
     game::UISkillList* skillPanel = BuildHudSkillPanel();
 
     // Last, so every system it links already exists when it builds the player.
@@ -88,13 +91,17 @@ std::string MapSceneName(int mapId) {
 
 void RegisterMaps() {
     RegisterCreatures();
+    RegisterWorld();
     RegisterItemWorldTemplates();
     RegisterHudTemplates();
     for (const MapDef& map : Maps()) {
         const MapDef* m = &map;
         const std::string id = std::to_string(m->id);
-        Resources::RegisterAsset("Maps/Map" + id + "/Terrain",
-                                 [m] { return MakeTerrainData(m->layout); });
+        Resources::RegisterAsset("Maps/Map" + id + "/Terrain", [m] {
+            auto data = MakeTerrainData(m->layout);
+            AddWorldDetail(*m, *data);
+            return data;
+        });
         const MapLayout& l = m->layout;
         auto pos = std::make_shared<engine::Vector3Var>();
         pos->Value = l.defaultPosition;

@@ -29,6 +29,7 @@ void SpawnAnimals::Spawn() {
         original, _PositionToSpawn, engine::Quaternion::Euler(0, static_cast<float>(degrees), 0),
         transform()->parent());
     if (!copy) return;
+    ++created_;
     if (auto* action = copy->GetComponent<SceneWildAnimalAction>()) action->spawn = this;
     _SpawnedObjects.emplace_back(copy);
 }

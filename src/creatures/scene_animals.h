@@ -40,8 +40,14 @@ class SpawnAnimals : public engine::Script {
     // One animal from a random template, at a random point of the spawn circle.
     void Spawn();
 
+    // How many animals it has made.
+    int created() const { return created_; }
+
     void OnBecameVisible() override;
     void OnBecameInvisible() override;
+
+  private:
+    int created_ = 0;
 };
 
 // What a scene object is (by the scene's own account).

@@ -107,6 +107,36 @@ TEST(HostEndToEnd, PlaysAMapWithTheChosenCharacter) {
         5.0);
 }
 
+TEST(HostEndToEnd, TheWorldSectionShowsTheLivingWorld) {
+    TempFolder dir;
+    ASSERT_EQ(RunHost("--seconds 70 --seed 5 --map 1 --start-time 2026-06-01T12:00:00Z "
+                      "--data-dir " +
+                      dir.path().string() + " --report " + (dir.path() / "r.json").string()),
+              0);
+    const nlohmann::json w = ReadJson(dir.path() / "r.json")["world"];
+    const double frames = w["sky"]["frames"].get<double>();
+    EXPECT_GT(frames, 3000);
+    EXPECT_NEAR(w["sky"]["rotation"].get<double>(), 0.02 * frames, 0.01 * 0.02 * frames);
+    EXPECT_EQ(w["weather"]["changes"], 1);
+    EXPECT_EQ(w["weather"]["preset"], "Rain");
+    EXPECT_EQ(w["weather"]["rainCamera"], true);
+    // The run's own goal took the animal into the flock first.
+    ASSERT_EQ(w["flocks"].size(), 1u);
+    EXPECT_EQ(w["flocks"][0]["birds"], 38);
+    EXPECT_GE(w["flocks"][0]["scattered"].get<int>(), 1);
+    ASSERT_EQ(w["sceneAnimals"].size(), 1u);
+    EXPECT_EQ(w["sceneAnimals"][0]["created"], 4);
+    EXPECT_GE(w["sceneAnimals"][0]["evades"].get<int>(), 1);
+    ASSERT_EQ(w["creatures"].size(), 4u);
+    for (const auto& c : w["creatures"]) {
+        for (const char* need : {"Health", "Water", "Food", "Stamina"}) {
+            EXPECT_GE(c[need].get<double>(), 0.0) << need;
+            EXPECT_LE(c[need].get<double>(), 100.0) << need;
+        }
+        EXPECT_FALSE(c["behaviors"].empty());
+    }
+}
+
 TEST(HostEndToEnd, BadOptionsExitWithTwo) {
     EXPECT_EQ(RunHost("--map 9"), 2);
     EXPECT_EQ(RunHost("--seconds soon"), 2);

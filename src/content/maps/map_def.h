@@ -68,6 +68,45 @@ struct CoinSpot {
     int coins = 5;
 };
 
+// The bird flock of a map: where it rests, from the map's default position (x, z).
+struct FlockPlan {
+    engine::Vector2 offset{};
+    float height = 3.0f;  // of its centre above the ground
+    int birds = 38;
+    engine::Vector3 flightLimits{10.0f, 2.5f, 10.0f};  // half size of the flight box
+    float triggerRadius = 6.0f;                        // inside the flight box
+    engine::Vector2 restOffset{4.0f, 0.0f};            // the resting goal, from the flock
+};
+
+// A group of decorative scene animals, from the map's default position.
+struct SceneAnimalsPlan {
+    engine::Vector2 offset{};
+    int maxAnimals = 4;
+    int radius = 4;
+};
+
+// One stand-alone creature by the map's lake: on the bearing (degrees, 0 north, 90 east) from
+// the water's centre, this far beyond the shore.
+struct LakeCreaturePlan {
+    std::string species{};
+    float bearing = 0.0f;
+    float fromShore = 40.0f;
+    bool herbivorous = false;
+    bool canAttack = false;
+    float water = 100.0f;
+};
+
+// What makes the world alive: the sky's weather, and the map's own flock, scene animals and
+// lake creatures.
+struct WorldPlan {
+    std::vector<std::string> weather{"Clear", "Rain", "Cloudy", "LightRain"};
+    float weatherInterval = 60.0f;  // seconds of game time per preset
+    std::optional<FlockPlan> flock{};
+    std::optional<SceneAnimalsPlan> sceneAnimals{};
+    std::vector<LakeCreaturePlan> lakeCreatures{};
+    float grassRadius = 0.0f;  // grass on the land within this of the water's centre
+};
+
 struct MapDef {
     int id = 0;
     MapLayout layout{};
@@ -76,6 +115,7 @@ struct MapDef {
     float cameraDistance = 6.0f;  // the follow camera's state "Camera/CSState" + id
     float cameraHeight = 2.5f;
     std::vector<CoinSpot> coins{};
+    WorldPlan world{};
 
     // The index of the species in the list; -1 when the map has none of that name.
     int SpeciesIndex(const std::string& name) const;

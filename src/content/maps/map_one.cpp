@@ -43,6 +43,17 @@ MapDef MapOneDef() {
     m.coins = {{.east = 6, .north = 0, .coins = 5},
                {.east = 12, .north = 2, .coins = 5},
                {.east = 18, .north = 4, .coins = 10}};
+    // South of the start: the flock on open land, the scene animals on the way to it, and four
+    // creatures by the lake's west shore (a fed hunter and three grazers, one of them thirsty).
+    m.world.flock = FlockPlan{.offset = {0, -40}};
+    m.world.sceneAnimals = SceneAnimalsPlan{.offset = {0, -20}};
+    m.world.grassRadius = 260.0f;
+    m.world.lakeCreatures = {
+        {.species = "Spinosaurus", .bearing = 210, .canAttack = true},
+        {.species = "Parasaurolophus", .bearing = 250, .herbivorous = true},
+        {.species = "Parasaurolophus", .bearing = 270, .herbivorous = true, .water = 10},
+        {.species = "Parasaurolophus", .bearing = 290, .herbivorous = true},
+    };
     return m;
 }
 
