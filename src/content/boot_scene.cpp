@@ -111,6 +111,7 @@ void BuildBootScene() {
     audio->CraftSuccess = Clip("UI/CraftSuccess");
 
     GameObject::Create("AnalyticsManager")->AddComponent<game::AnalyticsManager>();
+    BuildAdServices();
 
     auto* boot = GameObject::Create("BootScreen")->AddComponent<game::BootScreen>();
     // Every change of scene goes through the loading scene; its first target is the start menu.

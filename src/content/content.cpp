@@ -15,6 +15,7 @@ void RegisterAll() {
     engine::LocalizationManager::LoadSources();
     RegisterSharedAssets();
     RegisterCharacters();
+    RegisterAdTemplates();
     engine::SceneManager::RegisterScene("Boot", BuildBootScene);
     engine::SceneManager::RegisterScene("LoadScreen", BuildLoadScreen);
     engine::SceneManager::RegisterScene("StartScene", BuildStartScene);

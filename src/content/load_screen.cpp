@@ -3,6 +3,7 @@
 #include "core/loading_scene_manager.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
 
 namespace content {
 
@@ -35,6 +36,12 @@ void BuildLoadScreen() {
     manager->Fader = fader;
     manager->AdsTipsPanel = adsTips;
     manager->LoadingObjPanel = plain;
+    // Where the native ad is drawn while the scene loads: the bottom-left corner.
+    manager->NativeAdPlacementTarget =
+        kit::Container(
+            root, {.name = "NativeAdPlacementTarget",
+                   .box = {.size = {600, 500}, .at = {20, 20}, .anchor = {0, 0}, .pivot = {0, 0}}})
+            ->GetComponent<engine::RectTransform>();
 }
 
 }  // namespace content

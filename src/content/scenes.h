@@ -8,6 +8,9 @@ namespace content {
 void BuildBootScene();
 void BuildStartScene();
 void BuildLoadScreen();
+// The ad manager and the house ads, kept across loads (part of the boot scene).
+void BuildAdServices();
+void RegisterAdTemplates();
 // Shared assets the scenes refer to (value assets, clips, the audio mixer).
 void RegisterSharedAssets();
 // The two default characters "GameScene/Animal0" (land) and "GameScene/Animal1" (aquatic).
