@@ -53,8 +53,72 @@ std::string DefaultDataDir() {
 std::string Usage() {
     return "usage: animal-life [--data-dir DIR] [--seconds N] [--seed N] [--log-level LEVEL]\n"
            "                   [--report FILE] [--device low|mid|high] [--start-time ISO8601]\n"
-           "                   [--tz OFFSET] [--character N] [--map ID]\n";
+           "                   [--tz OFFSET] [--character N] [--map ID]\n"
+           "                   [--ads adrova=V,mediora=V] [--ad-server HOST[:PORT]] [--pause-at "
+           "T[:D]]\n";
 }
+
+namespace {
+
+bool ParseNumber(const std::string& text, double& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return end && *end == '\0' && std::isfinite(out) && out >= 0;
+}
+
+// "adrova=V,mediora=V" in any order, either may be left out.
+bool ParseAds(const std::string& text, Options& o, std::string& error) {
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t comma = text.find(',', start);
+        const std::string part =
+            text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        const std::size_t eq = part.find('=');
+        const std::string name = part.substr(0, eq);
+        const std::string value = eq == std::string::npos ? "" : part.substr(eq + 1);
+        const bool known =
+            value == "fill" || value == "nofill" || value == "silent" || value == "nostart";
+        if (name == "adrova" && (known || value == "off")) {
+            o.adsAdrova = value;
+        } else if (name == "mediora" && known) {
+            o.adsMediora = value;
+        } else {
+            error =
+                "--ads takes adrova=V,mediora=V with V fill, nofill, silent, nostart (adrova also "
+                "off), not '" +
+                part + "'";
+            return false;
+        }
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return true;
+}
+
+bool ParseHostPort(const std::string& text, std::string& host, int& port) {
+    const std::size_t colon = text.rfind(':');
+    host = text.substr(0, colon);
+    if (host.empty() || host.find_first_of("/@ ") != std::string::npos) return false;
+    if (colon == std::string::npos) return true;
+    double p = 0;
+    if (!ParseNumber(text.substr(colon + 1), p) || p < 1 || p > 65535 || p != std::floor(p))
+        return false;
+    port = static_cast<int>(p);
+    return true;
+}
+
+bool ParsePauseAt(const std::string& text, Options& o) {
+    const std::size_t colon = text.find(':');
+    double t = 0, d = 60;
+    if (!ParseNumber(text.substr(0, colon), t)) return false;
+    if (colon != std::string::npos && !ParseNumber(text.substr(colon + 1), d)) return false;
+    o.pauseAt = t;
+    o.pauseSeconds = d;
+    return true;
+}
+
+}  // namespace
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
     Options o;
@@ -149,6 +213,25 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             }
             o.tzOffsetMinutes = *off;
+        } else if (a == "--ads") {
+            auto* v = value();
+            if (!v) return std::nullopt;
+            if (!ParseAds(*v, o, error)) return std::nullopt;
+        } else if (a == "--ad-server") {
+            auto* v = value();
+            if (!v) return std::nullopt;
+            if (!ParseHostPort(*v, o.adServerHost, o.adServerPort)) {
+                error = "--ad-server takes HOST or HOST:PORT, not '" + *v + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--pause-at") {
+            auto* v = value();
+            if (!v) return std::nullopt;
+            if (!ParsePauseAt(*v, o)) {
+                error =
+                    "--pause-at takes T or T:D (host second, calendar seconds), not '" + *v + "'";
+                return std::nullopt;
+            }
         } else {
             error = "unknown option '" + a + "'";
             return std::nullopt;
@@ -391,6 +474,7 @@ int Run(const Options& o) {
         }
     }
     if (tty) std::cout << "\n";
+    run.modules->RunBeforeReport();
     nlohmann::json summary = Summary(e, o, run);
     e.Quit();
     PrintSummary(summary);

@@ -18,6 +18,15 @@ struct Options {
     int tzOffsetMinutes = 0;
     std::optional<int> character;  // written to "CurrentPlayer" when given
     int map = 1;
+    // The test ad networks: fill, nofill, silent, nostart, or (adrova) off.
+    std::string adsAdrova = "fill";
+    std::string adsMediora = "fill";
+    // The house-ad server (--ad-server HOST[:PORT]); none: the build's setting.
+    std::string adServerHost;
+    int adServerPort = 8011;
+    // --pause-at T[:D]: at host second T pause, move the calendar D seconds on, resume.
+    std::optional<double> pauseAt;
+    double pauseSeconds = 60;
 };
 
 // Parses the command line; on a bad option fills `error` and returns nullopt.

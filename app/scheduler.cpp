@@ -302,6 +302,15 @@ void ModuleContext::AddAfterFrame(std::function<void()> hook) {
     afterFrame_.push_back(std::move(hook));
 }
 
+void ModuleContext::AddBeforeReport(std::function<void()> hook) {
+    beforeReport_.push_back(std::move(hook));
+}
+
+void ModuleContext::RunBeforeReport() const {
+    for (const auto& hook : beforeReport_)
+        hook();
+}
+
 void ModuleContext::RunAfterFrame() const {
     for (const auto& hook : afterFrame_) {
         if (hook) hook();

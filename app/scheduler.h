@@ -256,14 +256,19 @@ class ModuleContext {
     void AddReportSection(std::string key, std::function<nlohmann::json()> build);
     // Called after every frame the engine steps, to watch the game (counters, followers).
     void AddAfterFrame(std::function<void()> hook);
+    // Called once when the run's time is up, before the report is built (to let work in flight
+    // end).
+    void AddBeforeReport(std::function<void()> hook);
 
     // For the host: the hooks, once a frame, and the sections into the report.
     void RunAfterFrame() const;
+    void RunBeforeReport() const;
     void FillReport(nlohmann::json& report) const;
 
   private:
     std::vector<std::pair<std::string, std::function<nlohmann::json()>>> sections_;
     std::vector<std::function<void()>> afterFrame_;
+    std::vector<std::function<void()>> beforeReport_;
 };
 
 using ModuleInstall = std::function<void(ModuleContext&)>;
