@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "autopilot_ads.h"
+
 #include "ads/ad_settings.h"
 #include "ads/mobile_ads_manager.h"
 #include "ads/veko_ad_manager.h"
@@ -178,8 +180,7 @@ void InstallAds(ModuleContext& m) {
         while (now >= kFirstSlot + kSlotEvery * s->nextSlot)
             s->pendingSlot = s->nextSlot++;
 
-        const bool quiet = scheduler.Idle() && !FullScreenAdUp();
-        if (!quiet) return;
+        if (!AdCallsMayStart(scheduler)) return;
         MobileAdsManager* ads = MobileAdsManager::Instance.get();
         if (o.pauseAt && !s->paused && now >= *o.pauseAt) {
             s->paused = true;
@@ -246,6 +247,10 @@ void InstallAds(ModuleContext& m) {
 }
 
 }  // namespace
+
+bool AdCallsMayStart(const Scheduler& scheduler) {
+    return scheduler.Idle() && !FullScreenAdUp();
+}
 
 HOST_MODULE("ads", InstallAds);
 
