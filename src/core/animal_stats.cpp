@@ -29,12 +29,18 @@
 #include "platform/log.h"
 #include "platform/number_text.h"
 #include "platform/prefs.h"
+#include "platform/quests/quest.h"
 #include "platform/random.h"
 #include "platform/renderer.h"
 #include "platform/rigidbody.h"
 #include "platform/time.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "progression/achievement_system.h"
+#include "progression/achievement_tracker.h"
+#include "progression/creature_codex.h"
+#include "progression/daily_quest_system.h"
+#include "progression/save_quest.h"
 #include "screens/game_scene_ui.h"
 
 namespace game {
@@ -189,7 +195,7 @@ void AnimalStats::OnAnimalDeath() {
 void AnimalStats::Die(bool payRewards) {
     if (isPlayer) {
         if (AnalyticsManager* a = Analytics()) a->TrackEventDesign("Player:Death", -1);
-        // TODO(progression): AchievementTracker::OnPlayerDied on the player's tracker.
+        if (auto* tracker = GetComponentInParent<AchievementTracker>(true)) tracker->OnPlayerDied();
         Invoke(&AnimalStats::RevivePlayer, 2.0f);
         return;
     }
@@ -243,18 +249,27 @@ void AnimalStats::PayRewards() {
     }
     if (ItemDropSystem* drops = ItemDropSystem::Instance.get())
         drops->HandleEnemyDrop(AnimalLevel, transform()->position());
-    // TODO(progression): the quest message sender on this object sends all its messages, then
-    // SaveQuest::ShowMissionEffect.
+    if (auto* messages = GetComponent<engine::QuestMessageList>(); messages && messages->Count()) {
+        messages->SendAll();
+        ShowQuestMissionEffect();
+    }
 
-    const std::string killKey = "Game_Kill_" + CreatureName;
-    engine::Prefs::SetInt(killKey, engine::Prefs::GetInt(killKey, 0) + 1);
-    const int total = SaveStore::KillEnemy() + 1;
-    SaveStore::SetKillEnemy(total);
+    engine::Prefs::AddInt("Game_Kill_" + CreatureName, 1);
+    const int total = engine::Prefs::AddInt("Game_Kill_All", 1);
 
-    // TODO(progression): AchievementSystem::OnEnemyKilled(CreatureName, AnimalLevel),
-    // DailyQuestSystem::AddProgress(Kill, 1) and CreatureCodex::UnlockDetail(CreatureName), each
-    // when its service exists; AchievementTracker::OnPlayerKilledEnemy(player health / maximum)
-    // when the player carries a tracker and a stat set.
+    if (AchievementSystem* a = AchievementSystem::Instance.get())
+        a->OnEnemyKilled(CreatureName, AnimalLevel);
+    if (DailyQuestSystem* d = DailyQuestSystem::Instance.get())
+        d->AddProgress(DailyQuestType::Kill, 1);
+    if (CreatureCodex* codex = CreatureCodex::Instance.get()) codex->UnlockDetail(CreatureName);
+    player = Player::Instance.get();
+    if (AchievementTracker* tracker =
+            player ? player->GetComponent<AchievementTracker>() : nullptr) {
+        const engine::Stats* stats = player->mStats.get();
+        const engine::Stat* health = stats ? stats->Stat_Get("Health") : nullptr;
+        if (health && health->MaxValue > 0.0f)
+            tracker->OnPlayerKilledEnemy(health->Value / health->MaxValue);
+    }
 
     if (AnalyticsManager* a = Analytics()) {
         a->TrackEventDesign("enemy:TotalDeathNum:" + std::to_string(total), -1);
@@ -341,7 +356,7 @@ void AnimalStats::HideHealthBar() {
 }
 
 void AnimalStats::RevivePlayer() {
-    // TODO(progression): AchievementSystem::OnRevive when the achievement service exists.
+    if (AchievementSystem* a = AchievementSystem::Instance.get()) a->OnRevive();
     if (GameSceneUI* hud = GameSceneUI::Instance.get()) hud->ShowRevivePanel();
 }
 
@@ -468,17 +483,24 @@ void AnimalStats::SetSwimAttackActive(bool value) {
 void AnimalStats::QusetTrigger() {
     if (isFind) return;
     isFind = true;
-    if (!transform()->Find("- Extras -/QuestTrigger")) return;
-    // TODO(progression): its quest message sender sends all of its messages to the quest
-    // package, then SaveQuest::ShowMissionEffect.
+    engine::Transform* trigger = transform()->Find("- Extras -/QuestTrigger");
+    auto* messages = trigger ? trigger->GetComponent<engine::QuestMessageList>() : nullptr;
+    if (!messages || messages->Count() == 0) return;
+    messages->SendAll();
+    ShowQuestMissionEffect();
 }
 
 void AnimalStats::AIEat() {
     engine::AIMovement* ai = aiControl.get();
     engine::Transform* target = ai ? ai->target.get() : nullptr;
     if (!target) return;
-    // TODO(progression): a quest message sender on the target or a child with more than one
-    // message sends its message at index 1, then SaveQuest::ShowMissionEffect.
+    for (auto* messages :
+         target->gameObject()->GetComponentsInChildren<engine::QuestMessageList>(true)) {
+        if (messages->Count() <= 1) continue;
+        messages->SendEntry(1);
+        ShowQuestMissionEffect();
+        break;
+    }
     engine::Destroy(target->gameObject(), 1.0f);
     ai->ClearTarget();
 }

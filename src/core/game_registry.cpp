@@ -9,6 +9,7 @@
 #include "items/scriptable_game_item.h"
 #include "packs/pack_data.h"
 #include "platform/resources.h"
+#include "progression/progression_services.h"
 #include "screens/skin_manager.h"
 
 namespace game {
@@ -24,5 +25,6 @@ void RegisterGameAssetTypes() {
     // guard once the first scene has loaded.
     InstallAnimalStatsHooks();
     RuntimeQualityGuard::InstallStartupHook();
+    InstallProgressionServices();
 }
 }  // namespace game

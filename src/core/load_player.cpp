@@ -11,6 +11,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/quests/quest.h"
 #include "platform/resources.h"
 #include "platform/scene_manager.h"
 #include "platform/value_assets.h"
@@ -23,7 +24,7 @@ void LoadPlayer::Awake() {
     ReloadPlayer();
 }
 
-void LoadPlayer::ReloadPlayer() {
+void LoadPlayer::ReloadPlayer(const std::vector<std::shared_ptr<engine::Quest>>& quests) {
     using engine::Resources;
     const int i = engine::Prefs::GetInt("CurrentPlayer", 0);
     const int m = SaveStore::SelectedSceneID;
@@ -89,7 +90,12 @@ void LoadPlayer::ReloadPlayer() {
     if (!spawner) spawner = SpawnManager::Instance.get();
     if (spawner) spawner->PlayerTrans = animal->transform();
     if (UISkillList* skillPanel = UISkillSet.get()) skillPanel->ResetPlayerSkill();
-    // TODO(progression): add the carried quests to the new animal's quest journal.
+    if (!quests.empty()) {
+        if (auto* journal = animal->GetComponentInChildren<engine::QuestJournal>(true)) {
+            for (const auto& q : quests)
+                journal->AddQuest(q);
+        }
+    }
 
     TryApplySavedSkinToRuntimePlayer(animal, i);
     if (player) {

@@ -9,8 +9,9 @@
 #include "platform/world_links.h"
 
 namespace engine {
+class Quest;
 class FreeLookCamera;
-}
+}  // namespace engine
 
 namespace game {
 
@@ -33,8 +34,8 @@ class LoadPlayer : public engine::Script {
 
     void Awake() override;
 
-    // Quests carried over from a previous player arrive with the quest package.
-    void ReloadPlayer();
+    // Builds the player; quests carried over from a previous player go into the new one's journal.
+    void ReloadPlayer(const std::vector<std::shared_ptr<engine::Quest>>& quests = {});
     void TryApplySavedSkinToRuntimePlayer(engine::GameObject* player, int characterIndex);
     void SetControllerUI(AnimalType animalType);
     void SetSkillBtn(bool hasSkills);

@@ -15,8 +15,11 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/quests/quest.h"
 #include "platform/renderer.h"
 #include "platform/rigidbody.h"
+#include "progression/achievement_system.h"
+#include "progression/achievement_tracker.h"
 #include "screens/game_scene_ui.h"
 
 namespace game {
@@ -58,7 +61,7 @@ void Player::Awake() {
     } else if (engine::Collider* c = GetComponent<engine::Collider>()) {
         boundsCenter = c->bounds().extents.z;
     }
-    // TODO(progression): add an AchievementTracker to the object unless it has one.
+    if (!GetComponent<AchievementTracker>()) gameObject()->AddComponent<AchievementTracker>();
 }
 
 void Player::Start() {
@@ -176,7 +179,7 @@ void Player::AddLevel() {
     if (spawner) spawner->SpawnEffect("Effect/LevelUpEffect", transform()->position());
     if (AudioManager* audio = AudioManager::main.get()) audio->PlaySound("LevelUp");
     if (spawner) spawner->SpawnTipsEffect("LevelUp");
-    // TODO(progression): AchievementSystem::OnLevelUp(CurrentLevel).
+    if (AchievementSystem* a = AchievementSystem::Instance.get()) a->OnLevelUp(CurrentLevel);
 }
 
 void Player::AddSkillExp(float value) {
@@ -280,11 +283,14 @@ void Player::SetHomePostion() {
 }
 
 void Player::ReloadPlayer() {
-    // TODO(progression): copy the quest journal's quests and hand them to the new player.
-    engine::Debug::Log("==========quests = 0        quests1 = 0");
+    std::vector<std::shared_ptr<engine::Quest>> quests;
+    const auto* journal = GetComponentInChildren<engine::QuestJournal>(true);
+    if (journal) quests = journal->questList;
+    engine::Debug::Log("==========quests = " + std::to_string(journal ? journal->Count() : 0) +
+                       "        quests1 = " + std::to_string(quests.size()));
     LoadPlayer* loader = LoadPlayer::main.get();
     engine::Destroy(gameObject());
-    if (loader) loader->ReloadPlayer();
+    if (loader) loader->ReloadPlayer(quests);
 }
 
 // ---------------------------------------------------------------- action hooks

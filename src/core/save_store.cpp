@@ -398,10 +398,10 @@ void SaveStore::SetUserGender(bool value) {
     Prefs::SetInt(kUserGender, value ? 0 : 1);
 }
 int SaveStore::QuestPoint() {
-    return Prefs::GetInt(kQuestPoint, 0);
+    return std::max(0, Prefs::GetInt(kQuestPoint, 0));
 }
 void SaveStore::SetQuestPoint(int value) {
-    Prefs::SetInt(kQuestPoint, value);
+    Prefs::SetInt(kQuestPoint, std::max(0, value));
 }
 int SaveStore::QuestNew() {
     return Prefs::GetInt(kQuestNew, 0);

@@ -22,6 +22,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "progression/achievement_system.h"
 #include "screens/game_scene_ui.h"
 
 namespace game {
@@ -210,15 +211,16 @@ void FeedbackPopups::SpawnXPUIEffect(SpawnManager& spawner, float xp) {
 // ---------------------------------------------------------------- banners
 
 std::string FeedbackPopups::MissionTitle(const std::string& name) {
-    if (name.find("Kill") != std::string::npos) {
-        const std::vector<std::string> words = SplitAtSpaces(name);
+    // The hunting rule by the first word exactly: "Skill 3 ..." or "Unkillable" are no kills.
+    const std::vector<std::string> words = SplitAtSpaces(name);
+    if (words[0] == "Kill" || words[0] == "Catch") {
         const std::string count = words.size() >= 2 ? words[1] : std::string();
         std::string species;
         for (std::size_t i = 2; i < words.size(); ++i) {
             if (i > 2) species += ' ';
             species += words[i];
         }
-        return Translation("Quest_Kill") + count + Translation("Animal_" + species);
+        return Translation("Quest_" + words[0]) + count + Translation("Animal_" + species);
     }
     if (name.find("Upgrade attributes") != std::string::npos) {
         std::string text = Translation("Quest_Upgrade Attributes");
@@ -323,8 +325,7 @@ void FeedbackPopups::PickUIColours(SpawnManager& s, const std::string& name, std
         const float now = engine::Time::time();
         s.killNumber = s.killNumber > 0 && now - s.killTime <= 10.0f ? s.killNumber + 1 : 1;
         s.killTime = now;
-        // TODO(progression): AchievementSystem::OnKillStreak(killNumber) when the achievement
-        // service exists.
+        if (AchievementSystem* a = AchievementSystem::Instance.get()) a->OnKillStreak(s.killNumber);
         switch (s.killNumber) {
             case 1:
                 header = "OneKill";

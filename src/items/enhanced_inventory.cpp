@@ -13,6 +13,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "progression/achievement_system.h"
 #include "screens/start_scene_ui.h"
 
 namespace game {
@@ -129,7 +130,7 @@ int EnhancedInventory::AddItem(const std::shared_ptr<const GameItem>& item, int 
     OnInventoryChanged.Raise();
     SaveInventory();
     Prefs::SetInt(kCollectedKey, DistinctIds(items));
-    // TODO(progression): AchievementSystem::Instance->CheckAllAchievements() when it exists.
+    CheckAchievements();
     Debug::Log(fmt::format("添加道具: {0} x{1}", item->itemName, added));
     return added;
 }

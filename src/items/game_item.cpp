@@ -12,6 +12,8 @@
 #include "platform/animal/stats.h"
 #include "platform/log.h"
 #include "platform/math.h"
+#include "progression/creature_codex.h"
+#include "progression/daily_quest_system.h"
 #include "screens/start_scene_ui.h"
 
 namespace game {
@@ -228,7 +230,8 @@ void GameItem::ApplyEffect() {
             break;
         case ItemEffectType::AddHunger:
             if (player && player->survivalSystem) player->survivalSystem->Feed(effectValue);
-            // TODO(progression): DailyQuestSystem::Instance->AddProgress(DailyQuestType::Eat, 1).
+            if (DailyQuestSystem* d = DailyQuestSystem::Instance.get())
+                d->AddProgress(DailyQuestType::Eat, 1);
             break;
         case ItemEffectType::AddThirst:
             if (player && player->survivalSystem) player->survivalSystem->Drink(effectValue);
@@ -238,7 +241,8 @@ void GameItem::ApplyEffect() {
                 player->survivalSystem->Feed(effectValue);
                 player->survivalSystem->Drink(0.5f * effectValue);
             }
-            // TODO(progression): DailyQuestSystem::Instance->AddProgress(DailyQuestType::Eat, 1).
+            if (DailyQuestSystem* d = DailyQuestSystem::Instance.get())
+                d->AddProgress(DailyQuestType::Eat, 1);
             break;
         case ItemEffectType::None:
         case ItemEffectType::AddMana:
@@ -263,9 +267,9 @@ bool GameItem::CanPlayerUseDiet() const {
 DietType GameItem::GetPlayerDietType() {
     const Player* player = Player::Instance.get();
     if (!player || player->className.empty()) return DietType::All;
-    // TODO(progression): CreatureCodex::Instance->GetAnimalData(player->className); with an entry,
-    // return ParseDietType(entry->dietType).
-    return DietType::All;
+    const CreatureCodex* codex = CreatureCodex::Instance.get();
+    const auto entry = codex ? codex->GetAnimalData(player->className) : nullptr;
+    return entry ? ParseDietType(entry->dietType) : DietType::All;
 }
 
 DietType GameItem::ParseDietType(std::string_view dietString) {

@@ -17,6 +17,7 @@
 #include "platform/log.h"
 #include "platform/number_text.h"
 #include "platform/time.h"
+#include "progression/daily_reward_system.h"
 
 namespace game {
 using engine::FloatText;
@@ -86,8 +87,7 @@ void GameSystemManager::InitializeSystems() {
     FindOrCreate(enhancedInventory, "EnhancedInventory", owner);
     FindOrCreate(itemDropSystem, "ItemDropSystem", owner);
     FindOrCreate(itemCraftingSystem, "ItemCraftingSystem", owner);
-    // TODO(progression): FindOrCreate(dailyRewardSystem, "DailyRewardSystem", owner) once
-    // DailyRewardSystem exists.
+    FindOrCreate(dailyRewardSystem, "DailyRewardSystem", owner);
     FindOrCreate(itemEffectManager, "ItemEffectManager", owner);
 }
 
@@ -102,7 +102,7 @@ void GameSystemManager::ValidateSystems() {
     check(static_cast<bool>(EnhancedInventory::Instance), "EnhancedInventory未正确初始化");
     check(static_cast<bool>(ItemDropSystem::Instance), "ItemDropSystem未正确初始化");
     check(static_cast<bool>(ItemCraftingSystem::Instance), "ItemCraftingSystem未正确初始化");
-    // TODO(progression): DailyRewardSystem::Instance, error "DailyRewardSystem未正确初始化".
+    check(static_cast<bool>(DailyRewardSystem::Instance), "DailyRewardSystem未正确初始化");
     if (ok) {
         Debug::Log("所有道具系统验证通过");
     } else {
@@ -125,7 +125,10 @@ void GameSystemManager::SubscribeToEvents() {
         });
     craftedSub_ = ItemCraftingSystem::OnItemCrafted.Subscribe(
         [this](const std::shared_ptr<GameItem>& item) { OnItemCrafted(item); });
-    // TODO(progression): DailyRewardSystem::OnDailyRewardClaimed -> OnDailyRewardClaimed.
+    dailyRewardSub_ = DailyRewardSystem::OnDailyRewardClaimed.Subscribe(
+        [this](const std::shared_ptr<DailyReward>& reward, int days) {
+            OnDailyRewardClaimed(reward, days);
+        });
 }
 
 void GameSystemManager::UnsubscribeFromEvents() {
@@ -135,6 +138,7 @@ void GameSystemManager::UnsubscribeFromEvents() {
     changedSub_.Reset();
     droppedSub_.Reset();
     craftedSub_.Reset();
+    dailyRewardSub_.Reset();
 }
 
 // ---------------------------------------------------------------- handlers
@@ -183,6 +187,14 @@ void GameSystemManager::OnItemDropped(const std::shared_ptr<GameItem>& item,
 void GameSystemManager::OnItemCrafted(const std::shared_ptr<GameItem>& item) {
     if (item && enableDebugMode) Debug::Log("道具合成成功: " + item->itemName);
     Play("CraftSuccess");
+}
+
+void GameSystemManager::OnDailyRewardClaimed(const std::shared_ptr<DailyReward>& reward,
+                                             int consecutiveDays) {
+    if (reward)
+        Debug::Log(fmt::format("每日奖励已领取: {0}，连续签到 {1} 天", reward->rewardName,
+                               consecutiveDays));
+    Play("DailyReward");
 }
 
 // ---------------------------------------------------------------- helpers
@@ -235,8 +247,10 @@ std::string GameSystemManager::GetSystemStatus() const {
         status += fmt::format("\n背包使用率: {0:.1f}%", inv->GetInventoryUsage() * 100.0f);
         status += fmt::format("\n背包槽位: {0}/{1}", inv->items.size(), inv->CurrentSlots());
     }
-    // TODO(progression): with DailyRewardSystem::Instance, "连续签到: {0}天" (ConsecutiveDays)
-    // and "今日可签到: {0}" (CanClaimTodayReward as True or False).
+    if (const DailyRewardSystem* daily = DailyRewardSystem::Instance.get()) {
+        status += fmt::format("\n连续签到: {0}天", daily->ConsecutiveDays());
+        status += fmt::format("\n今日可签到: {0}", daily->CanClaimTodayReward() ? "True" : "False");
+    }
     return status;
 }
 

@@ -16,6 +16,8 @@ class EnhancedInventory;
 class ItemDropSystem;
 class ItemCraftingSystem;
 class ItemEffectManager;
+class DailyRewardSystem;
+struct DailyReward;
 
 // The one persistent object that brings the item services into being, in order, as its
 // children (or adopts those already there), answers the item events with sounds, banners and
@@ -28,8 +30,7 @@ class GameSystemManager : public engine::Script {
     engine::Ref<EnhancedInventory> enhancedInventory;
     engine::Ref<ItemDropSystem> itemDropSystem;
     engine::Ref<ItemCraftingSystem> itemCraftingSystem;
-    // TODO(progression): engine::Ref<DailyRewardSystem> dailyRewardSystem once the sign-in
-    // service exists (found or created between crafting and the item-use effects).
+    engine::Ref<DailyRewardSystem> dailyRewardSystem;
     engine::Ref<ItemEffectManager> itemEffectManager;
     bool enableDebugMode = false;
     bool showItemDropNotifications = true;
@@ -53,8 +54,7 @@ class GameSystemManager : public engine::Script {
     void OnInventoryChanged();
     void OnItemDropped(const std::shared_ptr<GameItem>& item, const engine::Vector3& position);
     void OnItemCrafted(const std::shared_ptr<GameItem>& item);
-    // TODO(progression): OnDailyRewardClaimed(DailyReward, int consecutiveDays) on
-    // DailyRewardSystem::OnDailyRewardClaimed: diagnostic line and the "DailyReward" sound.
+    void OnDailyRewardClaimed(const std::shared_ptr<DailyReward>& reward, int consecutiveDays);
 
     void CloseInventoryUI();
     void ShowItemUseEffect(const std::shared_ptr<GameItem>& item);
@@ -68,6 +68,7 @@ class GameSystemManager : public engine::Script {
     engine::Subscription changedSub_;
     engine::Subscription droppedSub_;
     engine::Subscription craftedSub_;
+    engine::Subscription dailyRewardSub_;
     bool primary_ = false;
 };
 

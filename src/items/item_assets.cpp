@@ -21,21 +21,6 @@ namespace {
 using nlohmann::json;
 using namespace engine::json_fields;
 
-template <class E, class Parse>
-void ReadEnum(const json& j, const char* key, E& out, Parse parse) {
-    auto it = j.find(key);
-    if (it == j.end() || it->is_null()) return;
-    if (it->is_string()) {
-        auto v = parse(it->get<std::string>());
-        if (!v) Bad(key, "has an unknown name \"" + it->get<std::string>() + "\"");
-        out = *v;
-        return;
-    }
-    int n = 0;
-    ReadInt(j, key, n);
-    out = static_cast<E>(n);
-}
-
 std::optional<DietType> DietBit(std::string_view name) {
     if (name == "None") return DietType::None;
     if (name == "All") return DietType::All;

@@ -12,6 +12,7 @@
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/time.h"
+#include "progression/achievement_system.h"
 
 namespace game {
 
@@ -109,7 +110,7 @@ void AgeingSystem::OnAgeStageChanged(const std::shared_ptr<PackMember>& member, 
         if (pack && pack == PlayerPack()) {
             engine::Prefs::SetInt("Offspring_Matured",
                                   engine::Prefs::GetInt("Offspring_Matured", 0) + 1);
-            // TODO(progression): AchievementSystem::CheckAllAchievements when it exists.
+            CheckAchievements();
         }
     } else if (from == AgeStage::Adult && to == AgeStage::Elder) {
         member->role = PackRole::Elder;

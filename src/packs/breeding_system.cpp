@@ -16,6 +16,7 @@
 #include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/time.h"
+#include "progression/achievement_system.h"
 
 namespace game {
 
@@ -257,7 +258,7 @@ void BreedingSystem::CreateOffspring(std::shared_ptr<PackMember> parent1,
             engine::Prefs::SetInt("Courtship_Success", 1);
         engine::Prefs::SetInt("Breeding_Count", engine::Prefs::GetInt("Breeding_Count", 0) + 1);
         engine::Prefs::SetInt("Family_MemberCount", pack->GetAliveCount());
-        // TODO(progression): AchievementSystem::CheckAllAchievements when it exists.
+        CheckAchievements();
     }
 }
 

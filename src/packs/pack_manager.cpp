@@ -12,6 +12,7 @@
 #include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/time.h"
+#include "progression/achievement_system.h"
 
 namespace game {
 
@@ -181,8 +182,7 @@ std::shared_ptr<PackData> PackManager::CreatePack(AnimalStats* leader,
     if (leader->isPlayer) {
         engine::Prefs::SetInt("Pack_IsAlpha", 1);
         engine::Prefs::SetInt("Family_MemberCount", pack->GetAliveCount());
-        // TODO(progression): AchievementSystem::CheckAllAchievements when the achievement
-        // system exists.
+        CheckAchievements();
     }
     return pack;
 }
@@ -208,8 +208,7 @@ bool PackManager::AddMemberToPack(const std::shared_ptr<PackData>& pack, AnimalS
     const AnimalStats* lead = pack->leader ? pack->leader->animalStats.get() : nullptr;
     if (lead && lead->isPlayer) {
         engine::Prefs::SetInt("Family_MemberCount", pack->GetAliveCount());
-        // TODO(progression): AchievementSystem::CheckAllAchievements when the achievement
-        // system exists.
+        CheckAchievements();
     }
     return true;
 }

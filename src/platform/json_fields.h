@@ -87,6 +87,20 @@ inline void ReadString(const json& j, const char* key, std::string& out) {
     }
 }
 
+// An enumeration written as its name (parse: name -> optional value) or as its number.
+template <class E, class Parse>
+void ReadEnum(const json& j, const char* key, E& out, Parse parse) {
+    const json* v = Field(j, key);
+    if (!v) return;
+    if (v->is_string()) {
+        auto e = parse(v->get<std::string>());
+        if (!e) Bad(key, "has an unknown name \"" + v->get<std::string>() + "\"");
+        out = *e;
+        return;
+    }
+    out = static_cast<E>(WholeNumber<int>(*v, key));
+}
+
 inline void ReadVector(const json& j, const char* key, Vector3& out) {
     if (const json* v = Field(j, key)) {
         if (!v->is_array() || v->size() != 3) Bad(key, "must be [x, y, z]");

@@ -1,5 +1,9 @@
 #include "platform/prefs.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include "platform/engine.h"
 #include "platform/prefs_store.h"
 
@@ -21,6 +25,13 @@ std::string Prefs::GetString(std::string_view key, std::string_view d) {
 }
 void Prefs::SetInt(std::string_view key, int v) {
     Store().SetInt(key, v);
+}
+int Prefs::AddInt(std::string_view key, int delta) {
+    const std::int64_t sum = std::int64_t{Store().GetInt(key, 0)} + delta;
+    const int value = static_cast<int>(std::clamp<std::int64_t>(
+        sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    Store().SetInt(key, value);
+    return value;
 }
 void Prefs::SetFloat(std::string_view key, float v) {
     Store().SetFloat(key, v);

@@ -12,6 +12,8 @@ class Prefs {
     static float GetFloat(std::string_view key, float defaultValue = 0.0f);
     static std::string GetString(std::string_view key, std::string_view defaultValue = "");
     static void SetInt(std::string_view key, int value);
+    // Adds to a stored counter (default 0), saturating at the int range; returns the new value.
+    static int AddInt(std::string_view key, int delta);
     static void SetFloat(std::string_view key, float value);
     static void SetString(std::string_view key, std::string_view value);
     static bool HasKey(std::string_view key);

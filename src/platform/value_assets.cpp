@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/quests/quest.h"
 #include "platform/resources.h"
 
 namespace engine {
@@ -14,6 +15,7 @@ Vector3 ReadVector3(const nlohmann::json& j) {
 }  // namespace
 
 void RegisterEngineAssetTypes() {
+    QuestDatabase::RegisterAssetType();
     AssetTypes::Register<IntVar>(
         "IntVar", [](const nlohmann::json& j, IntVar& a) { a.Value = j.value("value", 0); });
     AssetTypes::Register<FloatVar>(

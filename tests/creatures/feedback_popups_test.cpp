@@ -141,6 +141,8 @@ TEST_F(PopupTest, ExperienceAndTips) {
 
 TEST_F(PopupTest, MissionBanner) {
     AddTerms({{"Quest_Kill", "Hunt "},
+              {"Quest_Catch", "Catch "},
+              {"Quest_Skill 2 Wolf", "Use a skill"},
               {"Animal_Red Deer", " red deer"},
               {"Quest_Upgrade Attributes", "Upgrade {[Times]} times"},
               {"Quest_Drink", "Drink water"}});
@@ -156,6 +158,11 @@ TEST_F(PopupTest, MissionBanner) {
         {"Upgrade attributes", "Upgrade  times"},
         {"Drink", "Drink water"},
         {"Swim far", "Swim far"},
+        // The hunting rules go by the first word exactly; "Catch" has its own term.
+        {"Catch 2 Red Deer", "Catch 2 red deer"},
+        {"Skill 2 Wolf", "Use a skill"},
+        {"Killer whale", "Killer whale"},
+        {"Go Kill 2 Red Deer", "Go Kill 2 Red Deer"},
     };
     for (const Case& c : titles)
         EXPECT_EQ(FeedbackPopups::MissionTitle(c.name), c.title) << c.name;

@@ -45,9 +45,10 @@ TEST_F(GameSystemManagerTest, TheStartSceneObjectCarriesEveryServiceInOrder) {
     GameSystemManager* boot = root->GetComponent<GameSystemManager>();
     ASSERT_NE(boot, nullptr);
     EXPECT_EQ(GameSystemManager::Instance.get(), boot);
-    EXPECT_EQ(ChildNames(root),
-              (std::vector<std::string>{"ItemManager", "EnhancedInventory", "ItemDropSystem",
-                                        "ItemCraftingSystem", "ItemEffectManager"}));
+    EXPECT_EQ(
+        ChildNames(root),
+        (std::vector<std::string>{"ItemManager", "EnhancedInventory", "ItemDropSystem",
+                                  "ItemCraftingSystem", "DailyRewardSystem", "ItemEffectManager"}));
     EXPECT_EQ(boot->itemManager.get(), ItemManager::Instance.get());
     EXPECT_EQ(boot->enhancedInventory.get(), EnhancedInventory::Instance.get());
     EXPECT_EQ(boot->itemDropSystem.get(), ItemDropSystem::Instance.get());
@@ -95,9 +96,9 @@ TEST_F(GameSystemManagerTest, AdoptsServicesAlreadyInTheScene) {
     GameSystemManager* boot = Bootstrap();
     EXPECT_EQ(boot->itemManager.get(), ItemManager::Instance.get());
     EXPECT_EQ(boot->enhancedInventory.get(), inv);
-    EXPECT_EQ(
-        ChildNames(boot->gameObject()),
-        (std::vector<std::string>{"ItemDropSystem", "ItemCraftingSystem", "ItemEffectManager"}));
+    EXPECT_EQ(ChildNames(boot->gameObject()),
+              (std::vector<std::string>{"ItemDropSystem", "ItemCraftingSystem", "DailyRewardSystem",
+                                        "ItemEffectManager"}));
     EXPECT_EQ(ItemDropSystem::Instance->gameObject()->transform()->parent(), boot->transform());
 
     // A second bootstrap goes before it creates anything.
@@ -216,7 +217,9 @@ TEST_F(GameSystemManagerTest, UseBannerByEffect) {
 
 TEST_F(GameSystemManagerTest, StatusReport) {
     GameSystemManager* boot = Bootstrap();  // the starter stacks in 20 slots
-    EXPECT_EQ(boot->GetSystemStatus(), "=== 道具系统状态 ===\n背包使用率: 15.0%\n背包槽位: 3/20");
+    EXPECT_EQ(
+        boot->GetSystemStatus(),
+        "=== 道具系统状态 ===\n背包使用率: 15.0%\n背包槽位: 3/20\n连续签到: 0天\n今日可签到: True");
 }
 
 }  // namespace

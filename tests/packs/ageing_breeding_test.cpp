@@ -16,6 +16,7 @@
 #include "platform/random.h"
 #include "platform/resources.h"
 #include "platform/time.h"
+#include "progression/achievement_system.h"
 
 using engine::Vector3;
 using game::AgeStage;
@@ -133,6 +134,15 @@ TEST_F(AgeingTest, ForcedGrowthMovesOneStageAndCountsNoEvent) {
 }
 
 TEST_F(AgeingTest, MaturingInThePlayersPackIsCountedAndTheReportCountsStages) {
+    auto* achievements =
+        engine::GameObject::Create("Achievements")->AddComponent<game::AchievementSystem>();
+    achievements->config = std::make_shared<game::AchievementConfig>();
+    auto f006 = std::make_shared<game::AchievementData>();
+    f006->achievementId = "F006";
+    f006->category = game::AchievementCategory::Social;
+    f006->targetValue = 1;
+    achievements->config->allAchievements = {f006};
+    achievements->_pending = {f006};
     game::Player* player = SpawnPlayer();
     ASSERT_NE(player, nullptr);
     auto* playerStats = player->GetComponent<game::AnimalStats>();
@@ -150,6 +160,7 @@ TEST_F(AgeingTest, MaturingInThePlayersPackIsCountedAndTheReportCountsStages) {
     other->age = 29.5f;
     Passes(1);
     EXPECT_EQ(engine::Prefs::GetInt("Offspring_Matured", 0), 1);
+    EXPECT_EQ(engine::Prefs::GetInt("Achievement_F006_Status", 0), 2) << "checked at once";
 
     auto baby = Young(pack, Vector3::one);
     EXPECT_EQ(ageing_->GetAgeingStats(),
@@ -391,6 +402,26 @@ TEST_F(ServiceIntervalTest, AnIntervalThatCannotRunIsPutBackWithAWarning) {
     EXPECT_EQ(log_.Count(engine::LogLevel::Warning, "is not positive"), 4);
     EXPECT_TRUE(ageing->IsInvoking(&game::AgeingSystem::UpdateAllAges));
     EXPECT_TRUE(territory->IsInvoking(&game::TerritorySystem::CheckAllTerritories));
+}
+
+TEST_F(BreedingTest, AYoungOfThePlayerCountsAndIsCheckedAtOnce) {
+    auto* achievements =
+        engine::GameObject::Create("Achievements")->AddComponent<game::AchievementSystem>();
+    achievements->config = std::make_shared<game::AchievementConfig>();
+    auto f002 = std::make_shared<game::AchievementData>();
+    f002->achievementId = "F002";
+    f002->category = game::AchievementCategory::Social;
+    f002->targetValue = 1;
+    achievements->config->allAchievements = {f002};
+    achievements->_pending = {f002};
+    game::Player* player = SpawnPlayer();
+    auto pack = ReadyPack(2);
+    auto self =
+        registry_->CreatePackMember(player->GetComponent<game::AnimalStats>(), PackRole::Alpha);
+    registry_->LinkMember(pack, self);
+    breeding_->CreateOffspring(self, pack->members.front(), pack);
+    EXPECT_EQ(engine::Prefs::GetInt("Breeding_Count", 0), 1);
+    EXPECT_EQ(engine::Prefs::GetInt("Achievement_F002_Status", 0), 2);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "platform/engine.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
+#include "platform/quests/quest.h"
+#include "progression/save_quest.h"
 
 namespace game {
 namespace {
@@ -66,9 +68,12 @@ void DoubleClawSkill::Apply(engine::GameObject* caster, int level, const engine:
         claw->damage = damage.Get(level);
     }
     BindEffectToCaster(copy, caster);
-    // TODO(platform): the quest package's message sender on the copy sends its messages to the
-    // quest message bus, then SaveQuest::ShowMissionEffect when a SaveQuest exists.
-    // TODO(progression): SaveQuest::SaveQuestProgress when a SaveQuest exists.
+    if (auto* messages = copy->GetComponent<engine::QuestMessageList>();
+        messages && messages->Count() > 0) {
+        messages->SendAll();
+        if (SaveQuest* quests = SaveQuest::Instance.get()) quests->ShowMissionEffect();
+    }
+    if (SaveQuest* quests = SaveQuest::Instance.get()) quests->SaveQuestProgress();
     TrackUse("skill:use:DoubleClaw");
 }
 

@@ -11,6 +11,7 @@
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/time.h"
+#include "progression/achievement_system.h"
 #include "screens/game_scene_ui.h"
 
 namespace game {
@@ -196,8 +197,7 @@ bool PlayerSkills::Upgrade(int skillIndex) {
     const auto learned =
         std::count_if(skills.begin(), skills.end(), [](const Skill& s) { return s.level > 0; });
     engine::Prefs::SetInt("Skills_Unlocked", static_cast<int>(learned));
-    // TODO(progression): AchievementSystem::CheckAllAchievements when AchievementSystem::Instance
-    // exists.
+    CheckAchievements();
     if (AnalyticsManager* a = AnalyticsManager::Instance.get()) {
         a->TrackEventDesign("skill:upgradeSkill:" + skillName, newLevel);
     }
