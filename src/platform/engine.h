@@ -60,6 +60,7 @@ enum ServiceRank : int {
     kRankAdRova = 720,
     kRankMediora = 740,
     kRankUI = 800,
+    kRankNotifications = 900,
 };
 
 // A facility the engine owns besides the object world (physics, navigation, ...). Created on first

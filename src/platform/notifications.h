@@ -55,6 +55,7 @@ class NotificationPermissionRequest {
 // starts empty. Nothing is ever delivered: the file is what the device would show later.
 class NotificationCenter : public EngineService {
   public:
+    static constexpr int kRank = kRankNotifications;
     NotificationCenter();
 
     static NotificationCenter& Get() { return Engine::Current().Service<NotificationCenter>(); }
