@@ -2,6 +2,7 @@
 #include <string>
 
 #include "content/item_content.h"
+#include "content/item_screens.h"
 #include "content/scenes.h"
 #include "core/analytics_manager.h"
 #include "core/audio_manager.h"
@@ -122,6 +123,7 @@ void BuildStartScene() {
     // The start menu's screens arrive with the menus; the scene stands empty until then.
     engine::GameObject::Create("StartScene");
     BuildItemServices();
+    BuildItemScreens(false);
 }
 
 }  // namespace content

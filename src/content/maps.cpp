@@ -4,6 +4,7 @@
 #include "content/creatures.h"
 #include "content/hud_content.h"
 #include "content/item_content.h"
+#include "content/item_screens.h"
 #include "content/item_world_content.h"
 #include "content/maps/map_def.h"
 #include "content/scenes.h"
@@ -70,6 +71,7 @@ void BuildMapScene(const MapDef& map) {
     BuildCreatureSystems(map, cameraObj, water);
     BuildWorld(map, cameraObj, sky);
     game::UISkillList* skillPanel = BuildHudSkillPanel();
+    BuildItemScreens(true);
 
     // Last, so every system it links already exists when it builds the player.
     auto* loader = GameObject::Create("LoadPlayer")->AddComponent<game::LoadPlayer>();
@@ -94,6 +96,7 @@ void RegisterMaps() {
     RegisterWorld();
     RegisterItemWorldTemplates();
     RegisterHudTemplates();
+    RegisterItemScreenTemplates();
     for (const MapDef& map : Maps()) {
         const MapDef* m = &map;
         const std::string id = std::to_string(m->id);

@@ -127,14 +127,25 @@ TEST_F(ItemDetailPanelTest, TypeNamesAndEffectLines) {
 }
 
 TEST_F(ItemDetailPanelTest, LocalizedTextsAndTheUntranslatedTypeFallback) {
-    auto source = std::make_shared<engine::LanguageSource>();
-    source->AddLanguage("English", "en");
-    source->SetTranslation("Prop_速度加成卡", "English", "Speed Card");
-    source->SetTranslation("Prop_Speed Boost Card", "English", "Speed boost");
-    source->SetTranslation("Btn_Use", "English", "Use it");
-    engine::LocalizationManager::AddSource(source);
-    engine::LocalizationManager::SetCurrentLanguage("English");
-    for (const auto& t : {d_->detailNameText, d_->detailTypeText})
+    // The shipped terms: every built-in item's name and description, the card's type names and
+    // the use button, in both languages; no type term beyond the card's table.
+    for (const auto& item : ItemManager::Instance->GetBuyableItems()) {
+        for (const char* language : {"English", "Chinese"}) {
+            std::string text;
+            EXPECT_TRUE(engine::LocalizationManager::TryGetTranslation("Prop_" + item->itemName,
+                                                                       text, language));
+            EXPECT_TRUE(engine::LocalizationManager::TryGetTranslation(
+                "Prop_" + item->itemName + "_Tips", text, language));
+            EXPECT_TRUE(engine::LocalizationManager::TryGetTranslation(
+                "Prop_" + ItemDetailPanel::GetItemTypeName(item->itemType), text, language))
+                << item->itemName;
+        }
+    }
+    EXPECT_EQ(ItemManager::Instance->GetBuyableItems().size(), 28u);
+    EXPECT_FALSE(engine::LocalizationManager::HasTranslation("Prop_AttackBoostCard"));
+
+    engine::LocalizationManager::SetCurrentLanguage("Chinese");
+    for (const auto& t : {d_->detailNameText, d_->detailTypeText, d_->detailDescriptionText})
         t->gameObject()->AddComponent<engine::Localize>();
     d_->useButton->GetComponentInChildren<engine::Text>(true)
         ->gameObject()
@@ -142,10 +153,13 @@ TEST_F(ItemDetailPanelTest, LocalizedTextsAndTheUntranslatedTypeFallback) {
 
     inv_->AddItem(2004, 2);
     d_->Show(inv_->GetItem(2004), {}, false);
-    EXPECT_EQ(d_->detailNameText->text, "Speed Card");
-    EXPECT_EQ(d_->detailTypeText->text, "Speed boost");
+    EXPECT_EQ(d_->detailNameText->text, "速度加成卡");
+    EXPECT_EQ(d_->detailTypeText->text, "速度卡");
+    EXPECT_EQ(d_->detailDescriptionText->text, "3分钟内移动速度提升50%");
     EXPECT_EQ(d_->detailQuantityText->text, "2");
-    EXPECT_EQ(d_->useButton->GetComponentInChildren<engine::Text>(true)->text, "Use it");
+    EXPECT_EQ(d_->useButton->GetComponentInChildren<engine::Text>(true)->text, "使用");
+    engine::LocalizationManager::SetCurrentLanguage("English");
+    EXPECT_EQ(d_->detailNameText->text, "Speed Boost Card");
 
     // A type without a term: the binding is switched off and the English name is written.
     auto attack = Template(2004)->Clone();

@@ -302,7 +302,7 @@ TEST_F(LocalizationFilesTest, AnEmptyFolderIsReported) {
 using LocalizationShippedTest = testing_support::EngineTest;
 
 TEST_F(LocalizationShippedTest, GameTermsHaveEveryLanguage) {
-    ASSERT_EQ(LM::LoadSources(), 1);
+    ASSERT_EQ(LM::LoadSources(), 2);  // the game's terms and the items'
     EXPECT_EQ(LM::Languages(), (std::vector<std::string>{"English", "Chinese"}));
 
     std::vector<std::string> terms = {"Tips_LevelUp",     "Tips_InventoryFull", "Tips_CraftSuccess",

@@ -66,10 +66,9 @@ void PlaceBox(GameObject* go, const Box& box) {
 engine::Canvas* MakeCanvas(std::string name, UiLayer layer) {
     engine::Canvas* canvas = engine::CreateCanvas(std::move(name));
     canvas->sortingOrder = SortingOrder(layer);
-    if (layer == UiLayer::Toast) {
-        // Shown over the controls, never in their way.
-        canvas->gameObject()->AddComponent<engine::CanvasGroup>()->blocksRaycasts = false;
-    }
+    // A toast-layer canvas is shown over the controls, never in their way: its raycaster is off.
+    auto* raycaster = canvas->gameObject()->AddComponent<engine::GraphicRaycaster>();
+    if (layer == UiLayer::Toast) raycaster->SetEnabled(false);
     return canvas;
 }
 
