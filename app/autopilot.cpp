@@ -5,7 +5,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "autopilot_crafting.h"
 #include "autopilot_pickups.h"
 #include "core/animal_stats.h"
 #include "core/player.h"
@@ -206,7 +205,6 @@ void Autopilot::Tick(Scheduler& s) {
         ++moveFrames_;
     }
     if (animal) {
-        CraftWhenPossible();
         lastPos_ = game::Player::Instance->transform()->position();
     }
 }

@@ -55,7 +55,7 @@ std::string Usage() {
            "                   [--report FILE] [--device low|mid|high] [--start-time ISO8601]\n"
            "                   [--tz OFFSET] [--character N] [--map ID]\n"
            "                   [--ads adrova=V,mediora=V] [--ad-server HOST[:PORT]] [--pause-at "
-           "T[:D]]\n";
+           "T[:D]] [--item-screens]\n";
 }
 
 namespace {
@@ -135,6 +135,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         if (a == "--help" || a == "-h") {
             error = "";
             return std::nullopt;
+        } else if (a == "--item-screens") {
+            o.itemScreens = true;
         } else if (a == "--data-dir") {
             auto* v = value();
             if (!v) return std::nullopt;

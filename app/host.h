@@ -27,6 +27,8 @@ struct Options {
     // --pause-at T[:D]: at host second T pause, move the calendar D seconds on, resume.
     std::optional<double> pauseAt;
     double pauseSeconds = 60;
+    // Opt-in: the item screens buy, sell and exchange once in the run (--item-screens).
+    bool itemScreens = false;
 };
 
 // Parses the command line; on a bad option fills `error` and returns nullopt.

@@ -303,7 +303,9 @@ void ItemDetailPanel::OnUseButtonClicked() {
     const ItemPtr item = currentItem;
     item_screens::PlayClip(item->useSound);
     OnItemUsed.Raise(item);
-    if (EnhancedInventory* inv = EnhancedInventory::Instance.get()) inv->UseItem(item->id, 1);
+    if (EnhancedInventory* inv = EnhancedInventory::Instance.get();
+        inv && inv->UseItem(item->id, 1))
+        item_screens::ItemScreenEvents::OnUse.Raise(item);
     Hide();
     if (item_screens::InGameScene()) {
         if (InventoryUI* inventory = InventoryUI::Instance.get()) inventory->Hide();

@@ -34,6 +34,8 @@ inline const engine::Color kYellow(1, 0.92156863f, 0.015686275f, 1);
 
 // What the item screens did for the player, for the host's report: nothing in the game listens.
 struct ItemScreenEvents {
+    // A unit used from the card.
+    static inline engine::StaticEvent<const ItemPtr&> OnUse;
     // A unit bought on the card or in the store list: the item, paid in gems, the price.
     static inline engine::StaticEvent<const ItemPtr&, bool, int> OnPurchase;
     // A unit sold on the card, with the coins paid.
