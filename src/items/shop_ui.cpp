@@ -68,9 +68,12 @@ void ShopUI::OnEnable() {
 void ShopUI::ShowStorePanel(const std::string& targetChildName) {
     if (MobileAdsManager* ads = MobileAdsManager::Instance.get()) ads->HideBannerAds();
     if (StartSceneUI* menu = StartSceneUI::main.get()) {
-        if (engine::GameObject* preview = menu->m_characterParent.get()) {
+        // Opened again while open, the store keeps what the preview was before the first.
+        if (engine::GameObject* preview = menu->m_characterParent.get();
+            preview && !previewHidden_) {
             isShowCharacter = preview->activeSelf();
             preview->SetActive(false);
+            previewHidden_ = true;
         }
     }
     SetVisible(gameObject(), true);
@@ -88,7 +91,10 @@ void ShopUI::HideStorePanel() {
     const bool itemShopOpen =
         itemShop && itemShop->shopPanel && itemShop->shopPanel->activeInHierarchy();
     StartSceneUI* menu = StartSceneUI::main.get();
-    if (!itemShopOpen && menu && menu->m_characterParent) {
+    // Only a preview this store hid comes back: closing a store that never opened over the menu
+    // leaves the character alone.
+    if (!itemShopOpen && menu && menu->m_characterParent && previewHidden_) {
+        previewHidden_ = false;
         menu->m_characterParent->SetActive(isShowCharacter);
         if (MobileAdsManager* ads = MobileAdsManager::Instance.get()) {
             ads->ShowBannerAds(menu->BannerState() == StartSceneUI::kBannerBottom

@@ -80,6 +80,9 @@ class ShopUI : public engine::Script {
     engine::Routine ResetScrollPosition();
     engine::Routine ScrollToProduct(std::string childName);
     void ScrollToChildIndex(int index);
+
+  private:
+    bool previewHidden_ = false;
 };
 
 }  // namespace game

@@ -9,15 +9,18 @@
 #include "items/item_crafting_system.h"
 #include "items/item_detail_panel.h"
 #include "items/item_shop_ui.h"
+#include "items/shop_ui.h"
 #include "platform/engine.h"
 #include "platform/resources.h"
 #include "platform/scene_manager.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/image.h"
+#include "platform/ui/scroll_rect.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_helpers.h"
+#include "platform/ui/ui_particle.h"
 
 namespace items_testing {
 
@@ -197,6 +200,61 @@ class ItemScreensTest : public DropsTest {
             }
         }
         return shop;
+    }
+
+    // Six 200-wide tiles side by side in a 400-wide viewport; an effect panel with a particle.
+    game::ShopUI* MakeStore() {
+        engine::BuildScope scope;
+        engine::GameObject* root = engine::CreateUIObject("Store", Canvas()->transform());
+        auto* store = root->AddComponent<game::ShopUI>();
+        engine::GameObject* panel = engine::CreateUIObject("Panel_Store", root->transform());
+        store->Panel_Store = panel;
+        engine::GameObject* scroll = engine::CreateUIObject("Scroll", panel->transform());
+        auto* view = scroll->AddComponent<engine::ScrollRect>();
+        engine::GameObject* viewport = engine::CreateUIObject("Viewport", scroll->transform());
+        viewport->GetComponent<engine::RectTransform>()->SetSizeDelta({400, 200});
+        engine::GameObject* content = engine::CreateUIObject("Content", viewport->transform());
+        auto* contentRt = content->GetComponent<engine::RectTransform>();
+        contentRt->SetSizeDelta({1200, 200});
+        view->viewport = viewport->GetComponent<engine::RectTransform>();
+        view->content = contentRt;
+        view->vertical = false;
+        view->movementType = engine::ScrollRect::MovementType::Clamped;
+        store->storeScrollView = view;
+        store->storeContent = contentRt;
+        for (const char* name : {"Gem_1", "AdsVideo", "Coin_1", "Coin_2", "Shop", "Last"}) {
+            auto* tile = engine::CreateUIObject(name, content->transform())
+                             ->GetComponent<engine::RectTransform>();
+            tile->SetAnchors({0, 0.5f}, {0, 0.5f});
+            tile->SetPivot({0, 0.5f});
+            tile->SetSizeDelta({200, 200});
+            tile->SetAnchoredPosition(
+                {200.0f * static_cast<float>(tile->transform()->GetSiblingIndex()), 0});
+        }
+        store->gem60PriceText = AddText("Gem60", panel->transform());
+        store->gem500PriceText = AddText("Gem500", panel->transform());
+        engine::GameObject* effect = engine::CreateUIObject("Effect", panel->transform());
+        engine::CreateUIObject("Burst", effect->transform())->AddComponent<engine::UIParticle>();
+        effect->SetActive(false);
+        engine::GameObject* done = engine::CreateUIObject("Done", root->transform());
+        store->Panel_PurchaseCompleted = done;
+        store->ProductsAmountText = AddText("Amount", done->transform());
+        done->SetActive(false);
+        engine::GameObject* list = engine::CreateUIObject("Panel_ItemShop", root->transform());
+        store->Panel_ItemShop = list;
+        store->itemShopContent = engine::CreateUIObject("Content", list->transform())->transform();
+        store->itemShopItemPrefab = ListEntry();
+        return store;
+    }
+    static engine::GameObject* ListEntry() {
+        engine::Resources::RegisterTemplate("Test/StoreEntry", [](engine::GameObject* root) {
+            root->AddComponent<engine::RectTransform>();
+            root->AddComponent<engine::Image>();
+            root->AddComponent<engine::Button>();
+            AddText("Name", root->transform());
+            AddText("Price", root->transform());
+        });
+        return Prefab("Test/StoreEntry");
     }
 
     // Ids of the stacks or templates shown by active slots or entries, in order.

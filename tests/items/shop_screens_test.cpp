@@ -121,63 +121,10 @@ class ShopUITest : public items_testing::ItemScreensTest {
     void SetUp() override {
         ItemScreensTest::SetUp();
         inv_ = Enter("Test/GameScene");
-        BuildStore();
+        store_ = MakeStore();
+        effect_ = store_->Panel_Store->transform()->Find("Effect")->gameObject();
+        particle_ = effect_->GetComponentInChildren<engine::UIParticle>(true);
         Frames(1);
-    }
-    // Six 200-wide tiles side by side in a 400-wide viewport; an effect panel with a particle.
-    void BuildStore() {
-        engine::BuildScope scope;
-        engine::GameObject* root = engine::CreateUIObject("Store", Canvas()->transform());
-        store_ = root->AddComponent<ShopUI>();
-        engine::GameObject* panel = engine::CreateUIObject("Panel_Store", root->transform());
-        store_->Panel_Store = panel;
-        engine::GameObject* scroll = engine::CreateUIObject("Scroll", panel->transform());
-        auto* view = scroll->AddComponent<engine::ScrollRect>();
-        engine::GameObject* viewport = engine::CreateUIObject("Viewport", scroll->transform());
-        viewport->GetComponent<engine::RectTransform>()->SetSizeDelta({400, 200});
-        engine::GameObject* content = engine::CreateUIObject("Content", viewport->transform());
-        auto* contentRt = content->GetComponent<engine::RectTransform>();
-        contentRt->SetSizeDelta({1200, 200});
-        view->viewport = viewport->GetComponent<engine::RectTransform>();
-        view->content = contentRt;
-        view->vertical = false;
-        view->movementType = engine::ScrollRect::MovementType::Clamped;
-        store_->storeScrollView = view;
-        store_->storeContent = contentRt;
-        for (const char* name : {"Gem_1", "AdsVideo", "Coin_1", "Coin_2", "Shop", "Last"}) {
-            auto* tile = engine::CreateUIObject(name, content->transform())
-                             ->GetComponent<engine::RectTransform>();
-            tile->SetAnchors({0, 0.5f}, {0, 0.5f});
-            tile->SetPivot({0, 0.5f});
-            tile->SetSizeDelta({200, 200});
-            tile->SetAnchoredPosition(
-                {200.0f * static_cast<float>(tile->transform()->GetSiblingIndex()), 0});
-        }
-        store_->gem60PriceText = AddText("Gem60", panel->transform());
-        store_->gem500PriceText = AddText("Gem500", panel->transform());
-        effect_ = engine::CreateUIObject("Effect", panel->transform());
-        particle_ = engine::CreateUIObject("Burst", effect_->transform())
-                        ->AddComponent<engine::UIParticle>();
-        SetVisible(effect_, false);
-        engine::GameObject* done = engine::CreateUIObject("Done", root->transform());
-        store_->Panel_PurchaseCompleted = done;
-        store_->ProductsAmountText = AddText("Amount", done->transform());
-        SetVisible(done, false);
-        engine::GameObject* list = engine::CreateUIObject("Panel_ItemShop", root->transform());
-        store_->Panel_ItemShop = list;
-        store_->itemShopContent = engine::CreateUIObject("Content", list->transform())->transform();
-        store_->itemShopItemPrefab = ListEntry();
-    }
-    static void SetVisible(engine::GameObject* go, bool on) { go->SetActive(on); }
-    static engine::GameObject* ListEntry() {
-        engine::Resources::RegisterTemplate("Test/StoreEntry", [](engine::GameObject* root) {
-            root->AddComponent<engine::RectTransform>();
-            root->AddComponent<engine::Image>();
-            root->AddComponent<engine::Button>();
-            AddText("Name", root->transform());
-            AddText("Price", root->transform());
-        });
-        return Prefab("Test/StoreEntry");
     }
     float Position() const { return store_->storeScrollView->horizontalNormalizedPosition(); }
 
