@@ -14,6 +14,7 @@
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_helpers.h"
+#include "progression/daily_reward_system.h"
 
 namespace game {
 
@@ -134,9 +135,9 @@ void ItemUIManager::CloseAllPanels() {
 }
 
 void ItemUIManager::UpdateDailyRewardNotification() {
-    if (!dailyRewardNotification) return;
-    // TODO(progression): with DailyRewardSystem::Instance, show the badge exactly when
-    // DailyRewardSystem::CanClaimTodayReward().
+    const DailyRewardSystem* signIn = DailyRewardSystem::Instance.get();
+    if (!dailyRewardNotification || !signIn) return;
+    SetVisible(dailyRewardNotification, signIn->CanClaimTodayReward());
 }
 
 // ---------------------------------------------------------------- forwarders

@@ -26,6 +26,7 @@
 #include "platform/ui/scroll_rect.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
+#include "progression/daily_reward_system.h"
 #include "tap.h"
 
 namespace game {
@@ -101,7 +102,10 @@ TEST_F(ItemScreensE2E, EveryScreenIsInPlaceOnItsLayer) {
                     m.itemTooltipUI && m.itemNotificationUI);
         EXPECT_TRUE(m.inventoryButton && m.craftingButton && m.itemShopButton &&
                     m.dailyRewardButton);
-        EXPECT_FALSE(m.dailyRewardNotification->activeSelf());
+        // The badge follows the sign-in service: a first day's reward is there to claim.
+        ASSERT_TRUE(DailyRewardSystem::Instance);
+        EXPECT_EQ(m.dailyRewardNotification->activeSelf(),
+                  DailyRewardSystem::Instance->CanClaimTodayReward());
         struct Layer {
             const char* canvas;
             int order;

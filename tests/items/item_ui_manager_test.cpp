@@ -14,6 +14,7 @@
 #include "platform/time.h"
 #include "platform/ui/layout_group.h"
 #include "platform/ui/layout_rebuilder.h"
+#include "progression/daily_reward_system.h"
 
 namespace game {
 namespace {
@@ -70,6 +71,17 @@ TEST_F(ItemUIManagerTest, AnEmptySceneGetsCanvasButtonsAndSixPanels) {
     engine::LayoutRebuilder::ForceRebuildLayoutImmediate(
         m->buttonParent->GetComponent<engine::RectTransform>());
     EXPECT_FLOAT_EQ(m->buttonParent->GetComponent<engine::RectTransform>()->rect().width, 430);
+
+    // With the sign-in service the badge shows while today's reward can be claimed.
+    auto* signIn =
+        engine::GameObject::Create("DailyRewardSystem")->AddComponent<DailyRewardSystem>();
+    Frames(1);
+    m->UpdateDailyRewardNotification();
+    EXPECT_EQ(m->dailyRewardNotification->activeSelf(), signIn->CanClaimTodayReward());
+    EXPECT_TRUE(signIn->CanClaimTodayReward());
+    ASSERT_TRUE(signIn->ClaimTodayReward());
+    m->UpdateDailyRewardNotification();
+    EXPECT_FALSE(m->dailyRewardNotification->activeSelf());
 
     // A second manager removes itself.
     engine::GameObject* second = engine::GameObject::Create("Second");

@@ -1,14 +1,19 @@
 // The item shop panel and the store screen with its gem-to-coin exchange and item-shop list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "item_screens_fixture.h"
+#include "items/item_notification_ui.h"
 #include "items/shop_ui.h"
 #include "platform/time.h"
 #include "platform/ui/scroll_rect.h"
 #include "platform/ui/ui_particle.h"
+#include "progression/achievement_config.h"
+#include "progression/creature_codex.h"
 
 namespace game {
 namespace {
@@ -112,6 +117,40 @@ TEST_F(ItemShopUITest, NoTabsListsEverythingAndABarePanelBuildsItsLayoutOnce) {
     built->RefreshShop();
     EXPECT_TRUE(built->activeShopItems.empty());
     EXPECT_TRUE(log_.Contains(LogLevel::Error, "ItemShopUI: 无法创建商店道具UI"));
+}
+
+TEST_F(ItemShopUITest, TheCodexDietFiltersTheShopAndRefusesUnsuitedFood) {
+    // A carnivore by the codex: plants are neither listed nor eaten (with a toast saying why).
+    Player* player = PlayerAtLevel(1);
+    player->className = "TestWolf";
+    auto config = std::make_shared<AchievementConfig>();
+    auto wolf = std::make_shared<CodexAnimalData>();
+    wolf->creatureName = "TestWolf";
+    wolf->dietType = "Carnivore";
+    config->allAnimals.push_back(wolf);
+    {
+        engine::BuildScope scope;
+        engine::GameObject::Create("Codex")->AddComponent<CreatureCodex>()->config = config;
+    }
+    auto* toast =
+        engine::CreateUIObject("Toasts", Canvas()->transform())->AddComponent<ItemNotificationUI>();
+    toast->AutoCreateUI();
+    Frames(1);
+    std::vector<std::string> shown;
+    auto sub = item_screens::ItemScreenEvents::OnToastShown.Subscribe(
+        [&](const std::string& t) { shown.push_back(t); });
+
+    shop_->Show();
+    const std::vector<int> listed = Listed();
+    EXPECT_NE(std::find(listed.begin(), listed.end(), 1031), listed.end());  // raw meat
+    EXPECT_EQ(std::find(listed.begin(), listed.end(), 1034), listed.end());  // fresh grass
+
+    inv_->AddItem(1034, 1);
+    Run(3);  // the obtained toast goes first
+    EXPECT_FALSE(inv_->UseItem(1034, 1));
+    EXPECT_EQ(inv_->GetItemCount(1034), 1);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), "This food is not suitable for your animal's diet");
 }
 
 // ---------------------------------------------------------------- the store
