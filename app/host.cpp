@@ -32,12 +32,15 @@
 #include "platform/prefs.h"
 #include "platform/prefs_backend.h"
 #include "platform/prefs_store.h"
+#include "platform/resources.h"
 #include "platform/scene_manager.h"
 #include "platform/time.h"
 #include "report_items.h"
 #include "report_packs.h"
 #include "report_skills.h"
 #include "scheduler.h"
+#include "screens/skin_manager.h"
+#include "screens/start_scene_ui.h"
 
 namespace host {
 namespace fs = std::filesystem;
@@ -53,9 +56,11 @@ std::string DefaultDataDir() {
 std::string Usage() {
     return "usage: animal-life [--data-dir DIR] [--seconds N] [--seed N] [--log-level LEVEL]\n"
            "                   [--report FILE] [--device low|mid|high] [--start-time ISO8601]\n"
-           "                   [--tz OFFSET] [--character N] [--map ID]\n"
-           "                   [--ads adrova=V,mediora=V] [--ad-server HOST[:PORT]] [--pause-at "
-           "T[:D]] [--item-screens]\n";
+           "                   [--tz OFFSET] [--character N] [--map ID] [--skin ID]\n"
+           "                   [--ads adrova=V,mediora=V] [--ad-server HOST[:PORT]]\n"
+           "                   [--pause-at T[:D]] [--item-screens] [--feedback TEXT]\n"
+           "                   [--feedback-url URL] [--rate] [--more-apps]\n"
+           "                   [--kill-player-at SECONDS]\n";
 }
 
 namespace {
@@ -141,17 +146,21 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             auto* v = value();
             if (!v) return std::nullopt;
             o.dataDir = *v;
-        } else if (a == "--seconds") {
+        } else if (a == "--seconds" || a == "--kill-player-at") {
             auto* v = value();
             if (!v) return std::nullopt;
             double s = 0;
             auto r = std::from_chars(v->data(), v->data() + v->size(), s);
             if (r.ec != std::errc() || r.ptr != v->data() + v->size() || !std::isfinite(s) ||
                 s < 0) {
-                error = "--seconds needs a number of seconds, not '" + *v + "'";
+                error = a + " needs a number of seconds, not '" + *v + "'";
                 return std::nullopt;
             }
-            o.seconds = s;
+            if (a == "--seconds") {
+                o.seconds = s;
+            } else {
+                o.killPlayerAt = s;
+            }
         } else if (a == "--character" || a == "--map") {
             auto* v = value();
             if (!v) return std::nullopt;
@@ -166,6 +175,20 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             } else {
                 o.character = n;
             }
+        } else if (a == "--skin" || a == "--feedback" || a == "--feedback-url") {
+            auto* v = value();
+            if (!v) return std::nullopt;
+            if (a == "--skin") {
+                o.skin = *v;
+            } else if (a == "--feedback") {
+                o.feedback = *v;
+            } else {
+                o.feedbackUrl = *v;
+            }
+        } else if (a == "--rate") {
+            o.rate = true;
+        } else if (a == "--more-apps") {
+            o.moreApps = true;
         } else if (a == "--seed") {
             auto* v = value();
             if (!v) return std::nullopt;
@@ -337,23 +360,7 @@ nlohmann::json LivingReport() {
     return alive;
 }
 
-// What the map list's play button does once the start menu is up: the host's own launch until
-// the menus are tapped through.
-Visit LaunchVisit(const Options& o) {
-    return {.module = "host",
-            .name = "launch",
-            .scene = "StartScene",
-            .kind = VisitKind::Launch,
-            .step =
-                [o](VisitStep& v) {
-                    if (o.character) engine::Prefs::SetInt("CurrentPlayer", *o.character);
-                    game::SaveStore::SelectedSceneID = o.map;
-                    game::SaveStore::_sceneToLoad = content::MapSceneName(o.map);
-                    engine::SceneManager::LoadScene("LoadScreen");
-                    v.Finish();
-                },
-            .repeat = Repeat::OncePerEntry};
-}
+std::optional<int> exitRequest;
 
 struct RunState {
     Scheduler scheduler;
@@ -442,12 +449,24 @@ int Run(const Options& o) {
     }
     engine::Engine e(std::move(eo));
     content::RegisterAll();
+    exitRequest.reset();
+    if (!o.feedbackUrl.empty()) game::StartSceneUI::FeedbackUrl = o.feedbackUrl;
+    if (o.skin) {
+        const int character = o.character.value_or(engine::Prefs::GetInt("CurrentPlayer", 0));
+        bool known = false;
+        for (const auto& data : engine::Resources::LoadAll<game::CharacterSkinData>("SkinData"))
+            known = known || (data->characterIndex == character && data->GetSkinById(*o.skin));
+        if (!known) {
+            std::cerr << "animal-life: unknown skin '" << *o.skin << "' for character " << character
+                      << "\n";
+            return 2;
+        }
+    }
     RunState run;
     run.scheduler.AddBlocker({.module = "host",
                               .name = "fullScreenAd",
                               .kind = BlockerKind::FullScreenAd,
                               .up = FullScreenAdUp});
-    run.scheduler.SetLaunch(LaunchVisit(o));
     run.autopilot.emplace(o.seed);
     run.autopilot->Install(run.scheduler);
     run.modules.emplace(run.scheduler, o);
@@ -458,7 +477,7 @@ int Run(const Options& o) {
     const std::int64_t total = static_cast<std::int64_t>(o.seconds * 1e6);
     std::int64_t hostMicros = 0;
     std::int64_t nextReport = 1000000;
-    while (hostMicros < total && !engine::Application::quitRequested()) {
+    while (hostMicros < total && !engine::Application::quitRequested() && !exitRequest) {
         run.scheduler.Tick();
         run.autopilot->Tick(run.scheduler);
         std::int64_t step = FrameMicros();
@@ -488,7 +507,13 @@ int Run(const Options& o) {
         }
         out << summary.dump(2) << "\n";
     }
-    return 0;
+    return exitRequest.value_or(0);
+}
+
+void RequestExit(int code, const std::string& why) {
+    if (exitRequest) return;
+    exitRequest = code;
+    std::cerr << "animal-life: " << why << "\n";
 }
 
 int Main(int argc, char** argv) {

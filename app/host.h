@@ -16,7 +16,7 @@ struct Options {
     std::string device = "high";                 // low | mid | high
     std::optional<std::int64_t> startUtcMicros;  // calendar clock start; default: now
     int tzOffsetMinutes = 0;
-    std::optional<int> character;  // written to "CurrentPlayer" when given
+    std::optional<int> character;  // chosen in the start menu when given
     int map = 1;
     // The test ad networks: fill, nofill, silent, nostart, or (adrova) off.
     std::string adsAdrova = "fill";
@@ -29,7 +29,17 @@ struct Options {
     double pauseSeconds = 60;
     // Opt-in: the item screens buy, sell and exchange once in the run (--item-screens).
     bool itemScreens = false;
+    std::optional<std::string> skin;      // bought (or worn) in the start menu
+    std::optional<std::string> feedback;  // sent through the start menu's form
+    std::string feedbackUrl;              // the feedback endpoint; empty: the game's setting
+    bool rate = false;                    // the rating prompt's rate button
+    bool moreApps = false;                // the more-apps scene's first app, and back
+    std::optional<double> killPlayerAt;   // game seconds into the first game scene
 };
+
+// Ends the run after this frame with the exit code (the report is still written); the first
+// request wins.
+void RequestExit(int code, const std::string& why);
 
 // Parses the command line; on a bad option fills `error` and returns nullopt.
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);

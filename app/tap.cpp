@@ -6,6 +6,7 @@
 
 #include "host_clock.h"
 #include "platform/game_object.h"
+#include "platform/input.h"
 #include "platform/log.h"
 #include "platform/per_run.h"
 #include "platform/scene_manager.h"
@@ -60,6 +61,10 @@ std::string PathOf(const engine::GameObject* go) {
 }
 
 bool Tap(std::string_view module, engine::GameObject* control) {
+    return TapAt(module, control, engine::Vector2(0.5f, 0.5f));
+}
+
+bool TapAt(std::string_view module, engine::GameObject* control, engine::Vector2 at) {
     if (!control) return Record(module, "(none)", false, "no control");
     const std::string path = PathOf(control);
     if (!control->activeInHierarchy()) return Record(module, path, false, "inactive");
@@ -67,16 +72,25 @@ bool Tap(std::string_view module, engine::GameObject* control) {
         return Record(module, path, false, "not interactable");
     auto* rt = control->GetComponent<engine::RectTransform>();
     if (!rt) return Record(module, path, false, "not on a screen");
-    engine::EventSystem* events = engine::EventSystem::current();
+    const engine::Ref<engine::EventSystem> events(engine::EventSystem::current());
     if (!events) return Record(module, path, false, "no event system");
 
-    events->SetPointerPosition(rt->worldRect().center(), kTapPointer);
+    const engine::Rect r = rt->worldRect();
+    const engine::Vector2 point(r.x + r.width * at.x, r.y + r.height * at.y);
+    engine::InputState& input = engine::Input::State();
+    input.SetMousePosition(point);
+    events->SetPointerPosition(point, kTapPointer);
     engine::GameObject* hit = events->GetPointerTarget(kTapPointer);
     const bool made = HitsControl(hit, control);
+    // Named now: the tap may destroy what it hit.
+    const std::string why = hit ? "hit " + PathOf(hit) : "hit nothing";
+    input.SetMouseButton(0, true);
+    // The control may load another scene, which takes the event system with it.
     events->PointerDown(kTapPointer);
-    events->PointerUp(kTapPointer);
-    events->RemovePointer(kTapPointer);
-    return Record(module, path, made, hit ? "hit " + PathOf(hit) : "hit nothing");
+    if (events) events->PointerUp(kTapPointer);
+    input.SetMouseButton(0, false);
+    if (events) events->RemovePointer(kTapPointer);
+    return Record(module, path, made, why);
 }
 
 bool Tap(std::string_view module, std::string_view path) {

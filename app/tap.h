@@ -17,6 +17,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "platform/math.h"
+
 namespace engine {
 class GameObject;
 }
@@ -34,8 +36,12 @@ struct TapLog {
     std::vector<TapRecord> missed;
 };
 
-// Taps the control for `module`; true when it was made.
+// Taps the control for `module`; true when it was made. The tap reaches the input layer's
+// mouse too (its position, and the primary button pressed and released).
 bool Tap(std::string_view module, engine::GameObject* control);
+// The same at a point of the control's rectangle other than its centre: `at` runs from (0, 0)
+// at the lower left to (1, 1) at the upper right (the end of a slider, a spot on a map).
+bool TapAt(std::string_view module, engine::GameObject* control, engine::Vector2 at);
 // Taps the control at a path as engine::UIFind reads it ("Canvas/Panel/PlayBtn"). A path that
 // names nothing is a miss.
 bool Tap(std::string_view module, std::string_view path);

@@ -11,6 +11,7 @@
 #include "platform/audio.h"
 #include "platform/resources.h"
 #include "platform/value_assets.h"
+#include "screens/skin_manager.h"
 
 namespace content {
 namespace {
@@ -113,17 +114,11 @@ void BuildBootScene() {
 
     GameObject::Create("AnalyticsManager")->AddComponent<game::AnalyticsManager>();
     BuildAdServices();
+    GameObject::Create("SkinManager")->AddComponent<game::SkinManager>();
 
     auto* boot = GameObject::Create("BootScreen")->AddComponent<game::BootScreen>();
     // Every change of scene goes through the loading scene; its first target is the start menu.
     boot->sceneToLoad = "LoadScreen";
-}
-
-void BuildStartScene() {
-    // The start menu's screens arrive with the menus; the scene stands empty until then.
-    engine::GameObject::Create("StartScene");
-    BuildItemServices();
-    BuildItemScreens(false);
 }
 
 }  // namespace content

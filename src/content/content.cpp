@@ -1,5 +1,6 @@
 #include "content/content.h"
 
+#include "content/menus_content.h"
 #include "content/scenes.h"
 #include "core/game_registry.h"
 #include "platform/localization.h"
@@ -16,9 +17,11 @@ void RegisterAll() {
     RegisterSharedAssets();
     RegisterCharacters();
     RegisterAdTemplates();
+    RegisterMenuAssets();
     engine::SceneManager::RegisterScene("Boot", BuildBootScene);
     engine::SceneManager::RegisterScene("LoadScreen", BuildLoadScreen);
     engine::SceneManager::RegisterScene("StartScene", BuildStartScene);
+    engine::SceneManager::RegisterScene("MoreGameScene", BuildMoreGameScene);
     RegisterMaps();
 }
 

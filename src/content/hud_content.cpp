@@ -112,7 +112,7 @@ game::UISkillList* BuildHudSkillPanel() {
     const float width = count * kSlotSize + (count - 1) * kSlotGap;
     GameObject* panel = kit::Container(
         canvas->transform(),
-        {.name = "SkillPanel",
+        {.name = "SkillBar",
          .box = {.size = {width, kSlotSize}, .at = {-24, 24}, .anchor = {1, 0}, .pivot = {1, 0}}});
     auto* list = panel->AddComponent<game::UISkillList>();
     list->panel = panel;

@@ -11,9 +11,11 @@
 #include "items/dropped_item_pickup.h"
 #include "items/item_coins.h"
 #include "platform/collider.h"
+#include "platform/hud_navigation.h"
 #include "platform/particle_system.h"
 #include "platform/renderer.h"
 #include "platform/resources.h"
+#include "screens/teleport_minimap.h"
 
 namespace content {
 namespace {
@@ -97,6 +99,10 @@ void RegisterItemWorldTemplates() {
 void AddItemWorldObjects(const MapDef& map) {
     const MapLayout& m = map.layout;
     GameObject* parent = GameObject::Create("Coins");
+    // Coins show on the HUD's minimap as plain markers.
+    GameObject* markerTemplate = engine::Resources::Load<GameObject>("HUD/MinimapMarker");
+    auto* marker =
+        markerTemplate ? markerTemplate->GetComponent<engine::HUDNavigationElement>() : nullptr;
     int n = 0;
     for (const CoinSpot& s : map.coins) {
         const float x = m.defaultPosition.x + s.east;
@@ -115,6 +121,7 @@ void AddItemWorldObjects(const MapDef& map) {
         coins->coinNum = s.coins;
         coin->AddComponent<PlayerEnterTrigger>()->onPlayerEnter.AddPersistentListener(
             coins, &game::ItemCoins::OnInteract);
+        coin->AddComponent<game::MiniMapElement>()->Minimap = marker;
     }
 }
 

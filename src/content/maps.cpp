@@ -7,6 +7,7 @@
 #include "content/item_screens.h"
 #include "content/item_world_content.h"
 #include "content/maps/map_def.h"
+#include "content/menus_content.h"
 #include "content/scenes.h"
 #include "content/world_content.h"
 #include "core/load_player.h"
@@ -72,6 +73,7 @@ void BuildMapScene(const MapDef& map) {
     BuildWorld(map, cameraObj, sky);
     game::UISkillList* skillPanel = BuildHudSkillPanel();
     BuildItemScreens(true);
+    BuildGameHud(map, skillPanel, controls, freeLook);
 
     // Last, so every system it links already exists when it builds the player.
     auto* loader = GameObject::Create("LoadPlayer")->AddComponent<game::LoadPlayer>();

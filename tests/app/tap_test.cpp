@@ -13,6 +13,7 @@
 #include "engine_fixture.h"
 #include "host_clock.h"
 #include "platform/game_object.h"
+#include "platform/input.h"
 #include "platform/scene_manager.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
@@ -121,6 +122,20 @@ TEST_F(TapTest, MissesAreKeptAndARetryIsATapOfItsOwn) {
     EXPECT_EQ(taps.missed.size(), 5u);
     EXPECT_EQ(taps.made.size(), 1u);
     EXPECT_EQ(taps.missed[3].path, "Screen/Nowhere");
+}
+
+TEST_F(TapTest, ATapAtAPointReachesTheInputLayerToo) {
+    // The button spans 860..1060 x 500..580; its upper right quarter point is (1010, 560).
+    EXPECT_TRUE(TapAt("test", play_->gameObject(), engine::Vector2(0.75f, 0.75f)));
+    EXPECT_EQ(engine::Input::mousePosition(), engine::Vector3(1010, 560, 0));
+    // The next frame sees the press and the release.
+    EXPECT_TRUE(engine::Input::GetMouseButtonDown(0));
+    EXPECT_TRUE(engine::Input::GetMouseButtonUp(0));
+    EXPECT_FALSE(engine::Input::GetMouseButton(0));
+    // A tap whose click loads another scene takes the event system with it, safely.
+    play_->onClick.AddListener([] { engine::SceneManager::LoadScene("Menu"); });
+    EXPECT_TRUE(Tap("test", play_->gameObject()));
+    EXPECT_EQ(engine::EventSystem::current(), nullptr);
 }
 
 }  // namespace

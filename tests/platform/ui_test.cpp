@@ -940,6 +940,17 @@ TEST_F(UIPointerTest, AControlMayCloseItselfWhilePressedOrReleased) {
     EXPECT_EQ(clicks_, 1);
 }
 
+TEST_F(UIPointerTest, AClickThatTakesTheEventSystemAwayEndsTheDispatch) {
+    // A button that loads another scene between frames: the load replaces the event system.
+    button_->onClick.AddListener([this] { DestroyImmediate(events_->gameObject()); });
+    Ref<EventSystem> events(events_);
+    events_->SetPointerPosition({900, 500});
+    events_->PointerDown();
+    events_->RemovePointer();
+    EXPECT_FALSE(events);
+    EXPECT_EQ(clicks_, 1);
+}
+
 TEST_F(UIPointerTest, DraggingSendsBeginDragEndAndDrop) {
     auto* item = Add<Image>("Item", canvas_, {50, 50})->gameObject()->AddComponent<PointerProbe>();
     item->GetComponent<RectTransform>()->SetAnchoredPosition({-400, 0});  // 535..585 x

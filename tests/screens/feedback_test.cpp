@@ -77,10 +77,14 @@ TEST_F(FeedbackTest, OneCompactPostPerSendWithBothHeaders) {
     AwaitResults(2);
 
     ASSERT_EQ(seen_.size(), 2u);
-    EXPECT_EQ(seen_[0].method, "POST");
-    EXPECT_EQ(seen_[0].path, "/feedback");
-    EXPECT_EQ(seen_[0].contentType, "application/json");
-    EXPECT_EQ(seen_[0].accept, "application/json");
+    // Two requests of their own, in whatever order they arrive.
+    if (seen_[0].body.find("second") != std::string::npos) std::swap(seen_[0], seen_[1]);
+    for (const Seen& s : seen_) {
+        EXPECT_EQ(s.method, "POST");
+        EXPECT_EQ(s.path, "/feedback");
+        EXPECT_EQ(s.contentType, "application/json");
+        EXPECT_EQ(s.accept, "application/json");
+    }
     EXPECT_EQ(seen_[0].body,
               R"({"app_id":"TuvorlendAnimal Lifecom.animallife.game","user_id":"Headless",)"
               R"("content":"It's \"great\"\nbut hard"})");

@@ -63,6 +63,26 @@ inline std::map<std::string, std::string> ReadStore(const std::filesystem::path&
     return rows;
 }
 
+// A store file holding these whole numbers (as a run of the game would have saved them).
+inline bool SeedStore(const std::filesystem::path& file, const std::map<std::string, int>& ints) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) return false;
+    bool ok = sqlite3_exec(db,
+                           "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind "
+                           "INTEGER NOT NULL, value NOT NULL) WITHOUT ROWID",
+                           nullptr, nullptr, nullptr) == SQLITE_OK;
+    for (const auto& [key, value] : ints) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs VALUES (?, 0, ?)", -1, &st, nullptr);
+        sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int(st, 2, value);
+        ok = ok && sqlite3_step(st) == SQLITE_DONE;
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return ok;
+}
+
 // A JSON file (a report); a discarded value when it is missing or not JSON.
 inline nlohmann::json ReadJson(const std::filesystem::path& file) {
     std::ifstream in(file);

@@ -3,10 +3,15 @@
 #include "platform/assets.h"
 #include "platform/game_object.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/dropdown.h"
+#include "platform/ui/input_field.h"
 #include "platform/ui/outline.h"
+#include "platform/ui/progress_bar.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
+#include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "platform/ui/toggle.h"
 #include "platform/ui/ui_helpers.h"
 
 namespace content::kit {
@@ -147,6 +152,102 @@ engine::Button* ButtonOn(GameObject* root, const ButtonOptions& o) {
 
 engine::Button* MakeButton(engine::Transform* parent, const ButtonOptions& o) {
     return ButtonOn(engine::CreateUIObject(o.name, parent), o);
+}
+
+engine::Slider* MakeSlider(engine::Transform* parent, const SliderOptions& o) {
+    GameObject* root = BoxObject(parent, o.name, o.box);
+    auto* background = root->AddComponent<engine::Image>();
+    background->color = engine::Color(0.2f, 0.2f, 0.2f, 1.0f);
+    Picture(root->transform(), {.name = "Fill", .box = {.stretch = true}});
+    auto* handle = Picture(root->transform(),
+                           {.name = "Handle", .box = {.size = {o.box.size.y, o.box.size.y}}});
+    auto* slider = root->AddComponent<engine::Slider>();
+    slider->targetGraphic = background;
+    slider->fillRect = root->transform()->Find("Fill")->GetComponent<engine::RectTransform>();
+    slider->handleRect = handle->rectTransform();
+    slider->SetMinValue(o.min);
+    slider->SetMaxValue(o.max);
+    slider->SetWholeNumbers(o.wholeNumbers);
+    slider->SetValueWithoutNotify(o.value);
+    Made(root, o.active);
+    return slider;
+}
+
+engine::Toggle* MakeToggle(engine::Transform* parent, const ToggleOptions& o) {
+    GameObject* root = BoxObject(parent, o.name, o.box);
+    auto* box = root->AddComponent<engine::Image>();
+    auto* mark = Picture(
+        root->transform(),
+        {.name = "Checkmark", .box = {.size = o.box.size * 0.7f}, .color = engine::Color::green});
+    if (!o.caption.empty()) {
+        Label(root->transform(),
+              {.name = "Label",
+               .box = {.size = {200, o.box.size.y}, .at = {o.box.size.x * 0.5f + 110, 0}},
+               .text = o.caption,
+               .fontSize = 24});
+    }
+    auto* toggle = root->AddComponent<engine::Toggle>();
+    toggle->targetGraphic = box;
+    toggle->graphic = mark;
+    toggle->SetIsOnWithoutNotify(o.isOn);
+    Made(root, o.active);
+    return toggle;
+}
+
+engine::InputField* MakeInputField(engine::Transform* parent, const InputFieldOptions& o) {
+    GameObject* root = BoxObject(parent, o.name, o.box);
+    auto* background = root->AddComponent<engine::Image>();
+    const engine::TextAnchor align =
+        o.multiLine ? engine::TextAnchor::UpperLeft : engine::TextAnchor::MiddleLeft;
+    auto* text = Label(root->transform(), {.name = "Text",
+                                           .box = {.stretch = true},
+                                           .fontSize = o.fontSize,
+                                           .alignment = align,
+                                           .color = engine::Color::black});
+    auto* hint = Label(root->transform(), {.name = "Placeholder",
+                                           .box = {.stretch = true},
+                                           .text = o.placeholder,
+                                           .fontSize = o.fontSize,
+                                           .alignment = align,
+                                           .color = engine::Color::gray});
+    auto* field = root->AddComponent<engine::InputField>();
+    field->targetGraphic = background;
+    field->textComponent = text;
+    field->placeholder = hint;
+    field->characterLimit = o.characterLimit;
+    if (o.multiLine) field->lineType = engine::InputField::LineType::MultiLineNewline;
+    Made(root, o.active);
+    return field;
+}
+
+engine::Dropdown* MakeDropdown(engine::Transform* parent, const DropdownOptions& o) {
+    GameObject* root = BoxObject(parent, o.name, o.box);
+    auto* background = root->AddComponent<engine::Image>();
+    auto* caption =
+        Label(root->transform(), {.name = "Label", .box = {.stretch = true}, .fontSize = 24});
+    auto* dropdown = root->AddComponent<engine::Dropdown>();
+    dropdown->targetGraphic = background;
+    dropdown->captionText = caption;
+    dropdown->AddOptions(o.options);
+    Made(root, o.active);
+    return dropdown;
+}
+
+engine::ProgressBar* MakeProgressBar(engine::Transform* parent, const ProgressBarOptions& o) {
+    GameObject* root = BoxObject(parent, o.name, o.box);
+    Picture(root->transform(), {.name = "Background",
+                                .box = {.stretch = true},
+                                .color = engine::Color(0.1f, 0.1f, 0.1f, 0.8f)});
+    auto* fill = Picture(root->transform(), {.name = "Fill",
+                                             .box = {.stretch = true},
+                                             .color = o.fill,
+                                             .type = engine::Image::Type::Filled,
+                                             .fillMethod = engine::Image::FillMethod::Horizontal,
+                                             .fillAmount = 0.0f});
+    auto* bar = root->AddComponent<engine::ProgressBar>();
+    bar->targetImage = fill;
+    Made(root, o.active);
+    return bar;
 }
 
 }  // namespace content::kit

@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/math.h"
 #include "platform/ui/image.h"
@@ -24,6 +25,11 @@
 namespace engine {
 class Button;
 class Canvas;
+class Dropdown;
+class InputField;
+class ProgressBar;
+class Slider;
+class Toggle;
 class GameObject;
 class Sprite;
 class Text;
@@ -135,6 +141,60 @@ struct ButtonOptions {
 };
 // A button: its image is the target graphic that takes the pointer.
 engine::Button* MakeButton(engine::Transform* parent, const ButtonOptions& options);
+
+// ---- value controls: each takes the pointer through its own background image ----
+
+struct SliderOptions {
+    std::string name{};
+    Box box{.size = {400, 40}};
+    float min = 0.0f;
+    float max = 1.0f;
+    float value = 0.0f;
+    bool wholeNumbers = false;
+    bool active = true;
+};
+// A left-to-right slider with a fill and a handle.
+engine::Slider* MakeSlider(engine::Transform* parent, const SliderOptions& options);
+
+struct ToggleOptions {
+    std::string name{};
+    Box box{.size = {60, 60}};
+    std::string caption{};  // a label "Label" beside the box; none when empty
+    bool isOn = false;
+    bool active = true;
+};
+// A check box with its mark "Checkmark".
+engine::Toggle* MakeToggle(engine::Transform* parent, const ToggleOptions& options);
+
+struct InputFieldOptions {
+    std::string name{};
+    Box box{.size = {500, 60}};
+    std::string placeholder{};
+    bool multiLine = false;  // line breaks stay in the text
+    int characterLimit = 0;
+    int fontSize = 24;
+    bool active = true;
+};
+// A text entry with its "Text" label and a "Placeholder" shown while it is empty.
+engine::InputField* MakeInputField(engine::Transform* parent, const InputFieldOptions& options);
+
+struct DropdownOptions {
+    std::string name{};
+    Box box{.size = {400, 60}};
+    std::vector<std::string> options{};
+    bool active = true;
+};
+// A drop-down list whose "Label" shows the chosen option.
+engine::Dropdown* MakeDropdown(engine::Transform* parent, const DropdownOptions& options);
+
+struct ProgressBarOptions {
+    std::string name{};
+    Box box{.size = {300, 24}};
+    engine::Color fill = engine::Color::green;
+    bool active = true;
+};
+// A bar with a horizontally filled "Fill" image; it never takes the pointer.
+engine::ProgressBar* MakeProgressBar(engine::Transform* parent, const ProgressBarOptions& options);
 
 // The same builders on a root object that already exists (a template's root): its box is set
 // and the component added to it.

@@ -190,11 +190,14 @@ void EventSystem::PointerDown(int pointerId, PointerEventData::InputButton butto
     if (ExecuteEvents::GetEventHandler<Selectable>(over.get()) != selected_.get())
         SetSelectedGameObject(nullptr);
 
-    // The handler is held before it runs: it may close itself.
+    // The handler is held before it runs: it may close itself, or load a scene that takes this
+    // event system with it.
+    const Ref<EventSystem> self(this);
     const Ref<GameObject> took(ExecuteEvents::GetEventHandler<IPointerDownHandler>(over.get()));
     if (took) {
         ExecuteEvents::Execute<IPointerDownHandler>(took.get(), d,
                                                     &IPointerDownHandler::OnPointerDown);
+        if (!self) return;
     }
     GameObject* press = took.get();
     if (!took.IsDestroyed() && !press)
@@ -238,9 +241,13 @@ void EventSystem::PointerUp(int pointerId) {
     const Ref<GameObject> over(TargetOf(p));
     UpdateHover(p, over.get());
     p.pressed = false;
+    // A handler may load a scene that takes this event system with it.
+    const Ref<EventSystem> self(this);
 
-    if (GameObject* pressed = d.pointerPress.get())
+    if (GameObject* pressed = d.pointerPress.get()) {
         ExecuteEvents::Execute<IPointerUpHandler>(pressed, d, &IPointerUpHandler::OnPointerUp);
+        if (!self) return;
+    }
     GameObject* press = d.pointerPress.get();
     GameObject* target = over.get();
     GameObject* clickHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(target);
@@ -250,9 +257,11 @@ void EventSystem::PointerUp(int pointerId) {
     } else if (d.dragging) {
         ExecuteEvents::ExecuteHierarchy<IDropHandler>(target, d, &IDropHandler::OnDrop);
     }
+    if (!self) return;
     if (d.dragging) {
         if (GameObject* drag = d.pointerDrag.get())
             ExecuteEvents::Execute<IEndDragHandler>(drag, d, &IEndDragHandler::OnEndDrag);
+        if (!self) return;
     }
     d.dragging = false;
     d.eligibleForClick = false;
@@ -271,7 +280,11 @@ void EventSystem::Scroll(const Vector2& delta, int pointerId) {
 void EventSystem::RemovePointer(int pointerId) {
     auto it = pointers_.find(pointerId);
     if (it == pointers_.end()) return;
+    const Ref<EventSystem> self(this);
     PointerUp(pointerId);
+    if (!self) return;
+    it = pointers_.find(pointerId);
+    if (it == pointers_.end()) return;
     UpdateHover(it->second, nullptr);
     pointers_.erase(pointerId);
 }
