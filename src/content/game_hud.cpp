@@ -75,7 +75,7 @@ engine::Image* Bar(engine::Transform* parent, const char* name, float y, engine:
 void BuildPlayerInfo(GameSceneUI& hud, engine::Transform* windows) {
     engine::Image* info = kit::Panel(
         windows, {.name = "PlayerInfo",
-                  .box = {.size = {460, 330}, .at = {20, -20}, .anchor = {0, 1}, .pivot = {0, 1}},
+                  .box = {.size = {460, 330}, .at = {20, -90}, .anchor = {0, 1}, .pivot = {0, 1}},
                   .color = engine::Color(0, 0, 0, 0.3f)});
     engine::Transform* p = info->transform();
     hud.playerIcon =

@@ -38,7 +38,9 @@ using engine::Vector3;
 using game::StartSceneUI;
 
 void BuildTitle(StartSceneUI& ui, engine::Transform* canvas) {
-    engine::Image* title = FullScreen(canvas, "StartPanel", true);
+    // The title takes no taps of its own: the HUD's other buttons stay reachable under it.
+    engine::Image* title = kit::Panel(
+        canvas, {.name = "StartPanel", .box = {.stretch = true}, .color = kMenuBackdrop});
     kit::Label(title->transform(), {.name = "Title",
                                     .box = {.size = {900, 160}, .at = {0, 200}},
                                     .text = "Animal Life",
@@ -51,7 +53,7 @@ void BuildTitle(StartSceneUI& ui, engine::Transform* canvas) {
 void BuildPlayerCard(engine::Transform* main) {
     engine::Image* card = kit::Panel(
         main, {.name = "PlayerCard",
-               .box = {.size = {420, 130}, .at = {20, -20}, .anchor = {0, 1}, .pivot = {0, 1}},
+               .box = {.size = {420, 130}, .at = {20, -90}, .anchor = {0, 1}, .pivot = {0, 1}},
                .color = kMenuBackdrop});
     auto* info = card->gameObject()->AddComponent<game::PlayerInfoUI>();
     info->playerIcon = kit::Picture(card->transform(),
@@ -148,7 +150,7 @@ void BuildMainMenu(StartSceneUI& ui, engine::Transform* canvas, GameObject* prev
     ui.VideoBtn = video->gameObject();
     engine::Image* badge = kit::Picture(
         m, {.name = "QuestPoint",
-            .box = {.size = {40, 40}, .at = {460, -20}, .anchor = {0, 1}, .pivot = {0, 1}},
+            .box = {.size = {40, 40}, .at = {460, -90}, .anchor = {0, 1}, .pivot = {0, 1}},
             .color = engine::Color::red,
             .active = false});
     ui.QuestPoint = badge->gameObject();
@@ -157,7 +159,7 @@ void BuildMainMenu(StartSceneUI& ui, engine::Transform* canvas, GameObject* prev
     ui.QusetNew =
         kit::Picture(
             m, {.name = "QuestNew",
-                .box = {.size = {30, 30}, .at = {510, -20}, .anchor = {0, 1}, .pivot = {0, 1}},
+                .box = {.size = {30, 30}, .at = {510, -90}, .anchor = {0, 1}, .pivot = {0, 1}},
                 .color = engine::Color::yellow,
                 .active = false})
             ->gameObject();
