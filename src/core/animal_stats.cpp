@@ -249,10 +249,7 @@ void AnimalStats::PayRewards() {
     }
     if (ItemDropSystem* drops = ItemDropSystem::Instance.get())
         drops->HandleEnemyDrop(AnimalLevel, transform()->position());
-    if (auto* messages = GetComponent<engine::QuestMessageList>(); messages && messages->Count()) {
-        messages->SendAll();
-        ShowQuestMissionEffect();
-    }
+    SendQuestMessages(GetComponent<engine::QuestMessageList>(), false);
 
     engine::Prefs::AddInt("Game_Kill_" + CreatureName, 1);
     const int total = engine::Prefs::AddInt("Game_Kill_All", 1);
@@ -484,10 +481,7 @@ void AnimalStats::QusetTrigger() {
     if (isFind) return;
     isFind = true;
     engine::Transform* trigger = transform()->Find("- Extras -/QuestTrigger");
-    auto* messages = trigger ? trigger->GetComponent<engine::QuestMessageList>() : nullptr;
-    if (!messages || messages->Count() == 0) return;
-    messages->SendAll();
-    ShowQuestMissionEffect();
+    if (trigger) SendQuestMessages(trigger->GetComponent<engine::QuestMessageList>(), false);
 }
 
 void AnimalStats::AIEat() {

@@ -9,6 +9,7 @@
 #include "platform/engine.h"
 #include "platform/flock.h"
 #include "platform/log.h"
+#include "platform/quests/quest.h"
 #include "platform/random.h"
 #include "platform/renderer.h"
 #include "platform/sky.h"
@@ -102,8 +103,8 @@ void GlobalFlock::OnTriggerEnter(engine::Collider* other) {
         playerAlert = true;
         ++scatters_;
         if (engine::AudioSource* a = takeoffAud.get()) a->Play();
-        // TODO(progression): QuestMessageEvents::SendMessage(0) on the quest message bus, when
-        // the flock carries the quest package's message list (the quest for scaring the birds).
+        // The quest for scaring the birds: entry 0 only, and no mission effect.
+        if (auto* messages = GetComponent<engine::QuestMessageList>()) messages->SendEntry(0);
     } else if (other->CompareTag("Pigeon")) {
         engine::GameObject* bird = other->gameObject();
         SetFly(bird, false);

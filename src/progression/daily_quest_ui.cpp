@@ -9,6 +9,7 @@
 #include "platform/ui/selectable.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "screens/start_scene_ui.h"
 
 namespace game {
 
@@ -191,9 +192,11 @@ void DailyQuestUI::Hide() {
 }
 
 void DailyQuestUI::OnClose() {
-    // TODO(screens): StartSceneUI::HideDailyQuestPanel when the start menu exists (it hides this
-    // panel and refreshes the quest badge).
-    Hide();
+    if (StartSceneUI* menu = StartSceneUI::main.get()) {
+        menu->HideDailyQuestPanel();  // hides this panel and refreshes the quest badge
+    } else {
+        Hide();
+    }
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "progression/save_quest.h"
 
 #include <cmath>
+#include <limits>
 
 #include "core/analytics_manager.h"
 #include "core/player.h"
@@ -18,6 +19,7 @@
 #include "platform/prefs.h"
 #include "platform/resources.h"
 #include "platform/text_format.h"
+#include "screens/game_scene_ui.h"
 
 namespace game {
 
@@ -224,8 +226,10 @@ void SaveQuest::ShowMissionEffect() {
             spawner->SpawnMissionTipEffect(c.currentValue, c.maxValue, g.quest->title,
                                            g.quest->icon);
         if (c.currentValue >= c.maxValue && g.storedBefore < c.maxValue) {
-            SaveStore::SetQuestPoint(SaveStore::QuestPoint() + 1);
-            // TODO(screens): GameSceneUI::SetQuestPoint when the game HUD exists.
+            const int points = SaveStore::QuestPoint();
+            SaveStore::SetQuestPoint(points == std::numeric_limits<int>::max() ? points
+                                                                               : points + 1);
+            if (GameSceneUI* hud = GameSceneUI::Instance.get()) hud->SetQuestPoint(0);
             SaveAction();
         }
     }
@@ -302,8 +306,8 @@ engine::Routine SaveQuest::RestoreQuestsDelayed() {
         if (engine::QuestCounter* c = instance->GetCounter(0))
             c->SetValue(GetQuestProgressWithIndex(d), true);
     }
-    // TODO(screens): GameSceneUI::SetQuestPoint when SaveStore::QuestPoint() > 0 and the game
-    // HUD exists.
+    if (GameSceneUI* hud = GameSceneUI::Instance.get(); hud && SaveStore::QuestPoint() > 0)
+        hud->SetQuestPoint(0);
     restored_ = true;
 }
 
@@ -333,11 +337,16 @@ void SaveQuest::ResetQuest() {
 
 // ---------------------------------------------------------------- scene hooks
 
+void SendQuestMessages(engine::QuestMessageList* list, bool saveProgress) {
+    if (list && list->Count() > 0) {
+        list->SendAll();
+        ShowQuestMissionEffect();
+    }
+    if (SaveQuest* q = saveProgress ? SaveQuest::Instance.get() : nullptr) q->SaveQuestProgress();
+}
+
 void QuestSendMessage::SendQuestMessage() {
-    auto* list = GetComponent<engine::QuestMessageList>();
-    if (!list || list->Count() == 0) return;
-    list->SendAll();
-    ShowQuestMissionEffect();
+    SendQuestMessages(GetComponent<engine::QuestMessageList>(), false);
 }
 
 void QuestSendMessage::SendQuestMessage(int id) {
@@ -363,10 +372,7 @@ void DropTrigger::OnEnable() {
     engine::Pickable* item = pickable.get();
     if (!item || !item->IsPicked()) return;
     Debug::Log("DropTrigger: the carried item reached its zone");
-    auto* list = GetComponent<engine::QuestMessageList>();
-    if (!list || list->Count() == 0) return;
-    list->SendAll();
-    ShowQuestMissionEffect();
+    SendQuestMessages(GetComponent<engine::QuestMessageList>(), false);
 }
 
 void DropTrigger::OnTriggerEnter(engine::Collider* other) {

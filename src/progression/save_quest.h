@@ -85,6 +85,10 @@ inline void ShowQuestMissionEffect() {
     if (SaveQuest* q = SaveQuest::Instance.get()) q->ShowMissionEffect();
 }
 
+// Sends an object's quest messages in order and shows the mission effect when there were any;
+// with saveProgress the slots' progress is saved last (whether or not there were messages).
+void SendQuestMessages(engine::QuestMessageList* list, bool saveProgress);
+
 // Sends its object's quest messages (bound by scenes), then shows the mission effect.
 class QuestSendMessage : public engine::Script {
   public:

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "ads/mobile_ads_manager.h"
 #include "core/analytics_manager.h"
 #include "core/audio_manager.h"
 #include "core/save_store.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
 #include "progression/daily_quest_system.h"
+#include "screens/start_scene_ui.h"
 
 namespace game {
 
@@ -236,10 +238,10 @@ void TimedGiftUI::Refresh() {
     }
     if (engine::Button* b = claimButton.get()) b->SetInteractable(ready);
     if (engine::Button* b = adBonusButton.get()) {
-        // TODO(ads): shown and interactable while CanClaim, the ad manager exists and
-        // MobileAdsManager::IsRewardAdReady; with no ad manager yet it stays hidden.
-        b->SetInteractable(false);
-        b->gameObject()->SetActive(false);
+        MobileAdsManager* ads = MobileAdsManager::Instance.get();
+        const bool video = ready && ads && ads->IsRewardAdReady();
+        b->gameObject()->SetActive(video);
+        b->SetInteractable(video);
     }
 }
 
@@ -259,14 +261,26 @@ void TimedGiftUI::OnClaimClicked() {
 void TimedGiftUI::OnAdBonusClicked() {
     TimedGiftSystem* gift = TimedGiftSystem::Instance.get();
     if (!gift || !gift->CanClaim()) return;
-    // TODO(ads): with MobileAdsManager::IsRewardAdReady, MobileAdsManager::ShowRewardedAd with a
-    // completion that runs Claim(true) on the current system, plays "ItemGet" and refreshes.
-    gift->Claim(false);
+    MobileAdsManager* ads = MobileAdsManager::Instance.get();
+    if (!ads || !ads->IsRewardAdReady()) {
+        gift->Claim(false);
+        return;
+    }
+    // The video pays only when it ends; it claims on whatever gift service exists by then.
+    engine::Ref<TimedGiftUI> self(this);
+    ads->ShowRewardedAd(AdCallback([self] {
+        if (TimedGiftSystem* current = TimedGiftSystem::Instance.get()) current->Claim(true);
+        if (AudioManager* audio = AudioManager::main.get()) audio->PlaySound("ItemGet");
+        if (TimedGiftUI* ui = self.get()) ui->Refresh();
+    }));
 }
 
 void TimedGiftUI::OnClose() {
-    // TODO(screens): StartSceneUI::HideTimedGiftPanel when the start menu exists.
-    Hide();
+    if (StartSceneUI* menu = StartSceneUI::main.get()) {
+        menu->HideTimedGiftPanel();
+    } else {
+        Hide();
+    }
 }
 
 // ---------------------------------------------------------------- button animation

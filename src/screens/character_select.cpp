@@ -18,8 +18,10 @@
 #include "platform/log.h"
 #include "platform/particle_system.h"
 #include "platform/prefs.h"
+#include "platform/quests/quest.h"
 #include "platform/resources.h"
 #include "platform/time.h"
+#include "progression/save_quest.h"
 #include "screens/screen_calls.h"
 #include "screens/start_scene_ui.h"
 
@@ -278,8 +280,7 @@ void CharacterSelectMgr::UnlockButtonClick() {
     CountUnlockedCharacter();
     Design("character:unlockCharacter:" + std::to_string(c->m_Index));
     ApplyButtonRule();
-    // TODO(progression): send the messages of `message` in order and SaveQuest::ShowMissionEffect
-    // when it holds any; then SaveQuest::SaveQuestProgress.
+    SendQuestMessages(message.get(), true);
 }
 
 void CharacterSelectMgr::OnSkinButtonClick() {

@@ -19,6 +19,10 @@
 #include "platform/ui/text.h"
 #include "screens/skin_manager.h"
 
+namespace engine {
+class QuestMessageList;
+}
+
 namespace game {
 
 class BackgroundScale;
@@ -80,8 +84,8 @@ class CharacterSelectMgr : public engine::Script {
     engine::Ref<engine::GameObject> m_SelectButton;
     engine::Ref<engine::GameObject> m_NextButton;
     engine::Ref<engine::Button> m_SkinButton;
-    // TODO(screens): m_SkinSelectUI (SkinSelectUI), the skin selection panel, and message (the
-    // quest package's message list sent on an unlock, TODO(progression)).
+    // TODO(screens): m_SkinSelectUI (SkinSelectUI), the skin selection panel.
+    engine::Ref<engine::QuestMessageList> message;  // sent on an unlock
     engine::Ref<engine::Image> m_CurrentSkinIcon;
     int m_SelectedIndex = 0;
     engine::Ref<engine::Transform> m_SelectedTransform;

@@ -25,10 +25,15 @@
 #include "platform/animal/animal_controller.h"
 #include "platform/animal/states.h"
 #include "platform/log.h"
+#include "platform/math.h"
 #include "platform/prefs.h"
+#include "platform/quests/quest.h"
 #include "platform/resources.h"
 #include "platform/scene_manager.h"
 #include "platform/time.h"
+#include "progression/achievement_tracker.h"
+#include "progression/daily_quest_system.h"
+#include "progression/save_quest.h"
 #include "screens/screen_calls.h"
 
 namespace game {
@@ -106,12 +111,15 @@ std::shared_ptr<engine::Sprite> Entry(const std::vector<std::shared_ptr<engine::
 
 void GameSceneUI::Awake() {
     Instance = this;
-    // TODO(progression): subscribe HandleAchievementCompleted to
-    // AchievementSystem::OnAchievementCompleted and OnDailyQuestChanged to
-    // DailyQuestSystem::OnQuestsChanged (both dropped in OnDestroy).
+    // TODO(progression): subscribe HandleAchievementCompleted (the AchievementPopup) to
+    // AchievementSystem::OnAchievementCompleted, with the progression screens.
+    dailyQuestsChanged_ =
+        DailyQuestSystem::OnQuestsChanged.Subscribe([this] { OnDailyQuestChanged(); });
 }
 
-void GameSceneUI::OnDestroy() {}
+void GameSceneUI::OnDestroy() {
+    dailyQuestsChanged_.Reset();
+}
 
 void GameSceneUI::Start() {
     engine::Time::SetTimeScale(1.0f);
@@ -214,7 +222,7 @@ void GameSceneUI::ShowPanel(const std::string& PanelName) {
         Show(MissionPanel, true);
         screens::BottomBanner();
     } else if (PanelName == "ExitPanel") {
-        // TODO(progression): SaveQuest::SaveQuestProgress.
+        if (SaveQuest* quests = SaveQuest::Instance.get()) quests->SaveQuestProgress();
         Show(ExitPanel, true);
         screens::HideNativeAd();
         screens::BottomBanner();
@@ -312,7 +320,8 @@ void GameSceneUI::ShowStorePanel(const std::string& targetChildName) {
 // ---------------------------------------------------------------- badge, scripts, effects
 
 void GameSceneUI::SetQuestPoint(int) {
-    const int daily = 0;  // TODO(progression): DailyQuestSystem::ClaimableCount when it exists.
+    DailyQuestSystem* quests = DailyQuestSystem::Instance.get();
+    const int daily = quests ? quests->ClaimableCount() : 0;
     const int count = std::max(0, SaveStore::QuestPoint()) + daily;
     if (engine::Text* num = QuestPointNum.get()) num->text = std::to_string(count);
     Show(QuestPoint, count > 0);
@@ -358,9 +367,8 @@ std::string GameSceneUI::SurvivalClockText(int s) {
 void GameSceneUI::RefreshSurvivalTimeText() {
     engine::Text* label = survivalTimeText.get();
     if (!label) return;
-    // TODO(progression): s = AchievementTracker::Active's SurvivalTimer, rounded down, while a
-    // tracker is active.
-    const int s = 0;
+    const AchievementTracker* tracker = AchievementTracker::Active.get();
+    const int s = tracker ? engine::Mathf::FloorToInt(tracker->SurvivalTimer()) : 0;
     if (s == lastSurvivalDisplaySecond) return;
     lastSurvivalDisplaySecond = s;
     label->text = SurvivalClockText(s);
@@ -535,7 +543,7 @@ void GameSceneUI::SetPlayerSprayWater() {
 }
 
 void GameSceneUI::StartGiver() {
-    // TODO(progression): the scene quest giver (GiverSet) starts its dialogue with the player.
+    if (engine::QuestGiver* giver = GiverSet.get()) giver->StartDialogueWithoutUI();
 }
 
 void GameSceneUI::UseItem(int itemId) {

@@ -7,11 +7,16 @@
 
 #include "platform/animator.h"
 #include "platform/assets.h"
+#include "platform/event.h"
 #include "platform/game_object.h"
 #include "platform/object.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+
+namespace engine {
+class QuestGiver;
+}
 
 namespace game {
 
@@ -63,8 +68,9 @@ class GameSceneUI : public engine::Script {
     engine::Ref<engine::GameObject> AchievementPanel;  // optional
     engine::Ref<engine::GameObject> CodexPanel;        // optional
     engine::Ref<engine::GameObject> FamilyPanel;       // optional
-    // TODO(progression): AchievementPopupRef (AchievementPopup), GiverSet (the quest giver) and
-    // UIQuestSet (UIQuestList).
+    // TODO(progression): AchievementPopupRef (AchievementPopup) and UIQuestSet (UIQuestList), with
+    // the progression screens.
+    engine::Ref<engine::QuestGiver> GiverSet;
     engine::Ref<TeleportMiniMapClickEvent> teleportMiniMmap;
     engine::Ref<UISkillList> UISkillSet;
     engine::Ref<ShopUI> ShopUISet;  // the coin and gem store
@@ -185,6 +191,7 @@ class GameSceneUI : public engine::Script {
 
   private:
     engine::Routine RevivePanelRoutine();
+    engine::Subscription dailyQuestsChanged_;
     bool revivePending_ = false;
 };
 

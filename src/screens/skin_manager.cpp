@@ -13,6 +13,7 @@
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/resources.h"
+#include "progression/achievement_system.h"
 #include "screens/character_select.h"
 #include "screens/screen_calls.h"
 #include "screens/start_scene_ui.h"
@@ -204,7 +205,7 @@ void SkinManager::CompleteUnlock(int characterIndex, const SkinInfo& skin) {
     OnSkinUnlocked.Raise(characterIndex, skin);
     OnSkinDataUpdated.Raise();
     Increment("Skins_Unlocked", 0);
-    // TODO(progression): AchievementSystem::CheckAllAchievements when the system exists.
+    CheckAchievements();
     screens::Design(fmt::format("skin:unlock:{0}:{1}", characterIndex, skin.skinId));
     engine::Debug::Log(
         fmt::format("[SkinManager] unlocked {0} for character {1}", skin.skinName, characterIndex));

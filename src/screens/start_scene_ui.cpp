@@ -13,10 +13,16 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/quests/quest.h"
 #include "platform/resources.h"
 #include "platform/scene_manager.h"
 #include "platform/time.h"
 #include "platform/ui/layout_rebuilder.h"
+#include "progression/daily_quest_system.h"
+#include "progression/daily_quest_ui.h"
+#include "progression/daily_reward_system.h"
+#include "progression/save_quest.h"
+#include "progression/timed_gift.h"
 #include "screens/character_select.h"
 #include "screens/screen_calls.h"
 #include "screens/select_map_item.h"
@@ -206,15 +212,23 @@ void StartSceneUI::HideDailyRewardPanel() {
 }
 
 void StartSceneUI::ShowTimedGiftPanel() {
-    // TODO(progression): with timedGiftUI: button sound, characters hidden, TimedGiftUI::Show,
-    // banner hidden, MainUiHide and "StartScene:Click:TimedGift".
-    engine::Debug::LogWarning("TimedGiftUI 未设置");
+    TimedGiftUI* gift = timedGiftUI.get();
+    if (!gift) {
+        engine::Debug::LogWarning("TimedGiftUI 未设置");
+        return;
+    }
+    ButtonSound();
+    if (m_characterParent) HideCharacters();
+    gift->Show();
+    HideBannerAds();
+    MainUiHide();
+    Design("StartScene:Click:TimedGift");
 }
 
 void StartSceneUI::HideTimedGiftPanel() {
     ButtonSound();
     if (m_characterParent) RestoreCharacters();
-    // TODO(progression): TimedGiftUI::Hide on timedGiftUI.
+    if (TimedGiftUI* gift = timedGiftUI.get()) gift->Hide();
     screens::TopBanner();
     MainUiShow();
     UpdateTimedGiftHud();
@@ -225,7 +239,7 @@ void StartSceneUI::ShowDailyQuestPanel() {
 }
 
 void StartSceneUI::HideDailyQuestPanel() {
-    // TODO(progression): DailyQuestUI::Hide on dailyQuestUI.
+    if (DailyQuestUI* quests = dailyQuestUI.get()) quests->Hide();
     SetQuestPoint(0);
 }
 
@@ -384,7 +398,8 @@ void StartSceneUI::Test1() {
 // ---------------------------------------------------------------- quest badge
 
 void StartSceneUI::SetQuestPoint(int) {
-    const int daily = 0;  // TODO(progression): DailyQuestSystem::ClaimableCount when it exists.
+    DailyQuestSystem* quests = DailyQuestSystem::Instance.get();
+    const int daily = quests ? quests->ClaimableCount() : 0;
     const int count = std::max(0, SaveStore::QuestPoint()) + daily;
     if (engine::Text* num = QuestPointNum.get()) num->text = std::to_string(count);
     Show(QuestPoint, count > 0);
@@ -411,8 +426,10 @@ void StartSceneUI::TryShowDailyRewardAuto() {
 }
 
 bool StartSceneUI::CanShowDailyRewardAuto() {
-    // TODO(progression): true while DailyRewardSystem::CanClaimTodayReward holds and the stored
-    // auto-show date is not today or later. Without the sign-in service it never shows.
+    // TODO(progression): with DailyRewardUI (the sign-in panel, whose only way in this is):
+    // true while DailyRewardSystem::CanClaimTodayReward holds and the stored auto-show date is
+    // not today or later. Until the panel exists it never shows, so the menu is never left
+    // without its main panel.
     return false;
 }
 
@@ -424,21 +441,36 @@ void StartSceneUI::InitDailyReward() {
         });
     }
     UpdateDailyRewardRedDot();
-    // TODO(progression): OnDailyRewardClaimedCallback on DailyRewardSystem::OnDailyRewardClaimed
-    // ("DailyReward:Claimed:Day{0}") and OnAdBonusRewardClaimedCallback on
-    // DailyRewardSystem::OnAdBonusRewardClaimed ("DailyReward:AdBonus:Day{0}").
+    dailyRewardClaimed_ = DailyRewardSystem::OnDailyRewardClaimed.Subscribe(
+        [this](const std::shared_ptr<DailyReward>& reward, int days) {
+            OnDailyRewardClaimedCallback(reward, days);
+        });
+    adBonusClaimed_ = DailyRewardSystem::OnAdBonusRewardClaimed.Subscribe(
+        [this](const std::shared_ptr<DailyReward>& reward) {
+            OnAdBonusRewardClaimedCallback(reward);
+        });
+}
+
+void StartSceneUI::OnDailyRewardClaimedCallback(const std::shared_ptr<DailyReward>& reward, int) {
+    UpdateDailyRewardRedDot();
+    if (reward) Design("DailyReward:Claimed:Day" + std::to_string(reward->day));
+}
+
+void StartSceneUI::OnAdBonusRewardClaimedCallback(const std::shared_ptr<DailyReward>& reward) {
+    if (reward) Design("DailyReward:AdBonus:Day" + std::to_string(reward->day));
 }
 
 void StartSceneUI::UpdateDailyRewardRedDot() {
-    // TODO(progression): shown while DailyRewardSystem::CanClaimTodayReward.
-    Show(dailyRewardRedDot, false);
+    const DailyRewardSystem* daily = DailyRewardSystem::Instance.get();
+    Show(dailyRewardRedDot, daily && daily->CanClaimTodayReward());
 }
 
 void StartSceneUI::InitDailyQuest() {
     if (engine::Button* b = dailyQuestButton.get()) b->gameObject()->SetActive(false);
     Show(dailyQuestRedDot, false);
-    // TODO(progression): DailyQuestUI::Hide on dailyQuestUI; OnDailyQuestChanged on
-    // DailyQuestSystem::OnQuestsChanged.
+    if (DailyQuestUI* quests = dailyQuestUI.get()) quests->Hide();
+    dailyQuestsChanged_ =
+        DailyQuestSystem::OnQuestsChanged.Subscribe([this] { OnDailyQuestChanged(); });
     SetQuestPoint(0);
 }
 
@@ -449,7 +481,7 @@ void StartSceneUI::InitTimedGift() {
             if (StartSceneUI* m = self.get()) m->ShowTimedGiftPanel();
         });
     }
-    // TODO(progression): OnTimedGiftChanged on TimedGiftSystem::OnGiftChanged.
+    giftChanged_ = TimedGiftSystem::OnGiftChanged.Subscribe([this] { OnTimedGiftChanged(); });
     StopRoutine(_timedGiftHudRoutine);
     _timedGiftHudRoutine = StartRoutine(TimedGiftHudRoutine());
 }
@@ -462,10 +494,10 @@ engine::Routine StartSceneUI::TimedGiftHudRoutine() {
 }
 
 void StartSceneUI::UpdateTimedGiftHud() {
-    // TODO(progression): claimable = TimedGiftSystem::CanClaim; the countdown
-    // TimedGiftUI::FormatRemaining. Without the gift service: no dot and an empty countdown.
-    Show(timedGiftRedDot, false);
-    if (engine::Text* t = timedGiftCountdownText.get()) t->text.clear();
+    const TimedGiftSystem* gift = TimedGiftSystem::Instance.get();
+    Show(timedGiftRedDot, gift && gift->CanClaim());
+    if (engine::Text* t = timedGiftCountdownText.get())
+        t->text = TimedGiftUI::FormatRemaining(gift);
 }
 
 void StartSceneUI::OnTimedGiftChanged() {
@@ -635,8 +667,7 @@ void StartSceneUI::UnlockMap() {
     card->UnlockedUpdateUI();
     Show(m_UnlockMapPanel, false);
     ShowBannerAds();
-    // TODO(progression): the messages of `message` in order, then SaveQuest::ShowMissionEffect
-    // when it holds any; SaveQuest::SaveQuestProgress last.
+    SendQuestMessages(message.get(), true);
 }
 
 void StartSceneUI::HideUnlockMapPanel() {

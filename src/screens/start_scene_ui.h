@@ -23,9 +23,16 @@
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
 
+namespace engine {
+class QuestMessageList;
+}
+
 namespace game {
 
 class CameraBgStateTween;
+class DailyQuestUI;
+class TimedGiftUI;
+struct DailyReward;
 class GameItem;
 class ShopUI;
 class SelectMapItem;
@@ -74,8 +81,9 @@ class StartSceneUI : public engine::Script {
     engine::Ref<engine::GameObject> m_AchievementPanel;  // optional
     engine::Ref<engine::GameObject> m_CodexPanel;        // optional
     engine::Ref<engine::Animator> m_Animator;            // optional
-    // TODO(progression): dailyRewardUI (DailyRewardUI), dailyQuestUI (DailyQuestUI) and
-    // timedGiftUI (TimedGiftUI).
+    // TODO(progression): dailyRewardUI (DailyRewardUI) with the sign-in panel.
+    engine::Ref<DailyQuestUI> dailyQuestUI;
+    engine::Ref<TimedGiftUI> timedGiftUI;
     engine::Ref<engine::Button> dailyRewardButton;
     engine::Ref<engine::GameObject> dailyRewardRedDot;
     bool autoShowDailyReward = true;
@@ -103,7 +111,7 @@ class StartSceneUI : public engine::Script {
     bool hasClickedRateButton = false;
     engine::Ref<engine::RectTransform> SettingNativeAdPlacementTarget;  // optional
     std::shared_ptr<engine::AudioClip> BackgroundChip;
-    // TODO(progression): message, the quest package's message sender (optional).
+    engine::Ref<engine::QuestMessageList> message;  // the quest messages of a map unlock
     engine::Ref<engine::Transform> MapParentTrans;
     engine::Ref<engine::Image> unlockPanelImage;
     engine::Ref<engine::Text> PriceText;
@@ -228,6 +236,9 @@ class StartSceneUI : public engine::Script {
     void TabEvent(bool isOn, const char* eventName);
     engine::Routine BriefRoutine();
     engine::Routine TimedGiftHudRoutine();
+    void OnDailyRewardClaimedCallback(const std::shared_ptr<DailyReward>& reward, int days);
+    void OnAdBonusRewardClaimedCallback(const std::shared_ptr<DailyReward>& reward);
+    engine::Subscription dailyRewardClaimed_, adBonusClaimed_, dailyQuestsChanged_, giftChanged_;
     engine::UIEvent<float>::ListenerId musicListener_ = 0;
     engine::UIEvent<float>::ListenerId soundListener_ = 0;
 };

@@ -8,7 +8,9 @@
 #include "items/shop_ui.h"
 #include "platform/localization.h"
 #include "platform/number_text.h"
+#include "platform/quests/quest.h"
 #include "platform/resources.h"
+#include "progression/save_quest.h"
 #include "screens/game_scene_ui.h"
 #include "screens/screen_calls.h"
 #include "screens/start_scene_ui.h"
@@ -91,8 +93,7 @@ void AttributesContentUI::UpgradeAttribute(int id) {
     }
     UpdateAttributUI();
     SetStatistics();
-    // TODO(progression): the messages of `message` in order, then SaveQuest::ShowMissionEffect
-    // when it holds any; SaveQuest::SaveQuestProgress last.
+    SendQuestMessages(message.get(), true);
 }
 
 void AttributesContentUI::ShowCoinStorePanel() {

@@ -9,6 +9,10 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 
+namespace engine {
+class QuestMessageList;
+}
+
 namespace game {
 
 class PlayerSkills;
@@ -39,7 +43,7 @@ class AttributesContentUI : public engine::Script {
     std::vector<AttributUI> attributUIs;    // row i is attribute id i
     engine::Color colorNormal = engine::Color::white;
     engine::Color colorNoCoin = engine::Color::red;
-    // TODO(progression): message, the quest package's message sender (optional).
+    engine::Ref<engine::QuestMessageList> message;  // optional
 
     void Start() override;
     void OnDestroy() override;

@@ -16,10 +16,12 @@
 #include "platform/flock.h"
 #include "platform/particle_system.h"
 #include "platform/physics.h"
+#include "platform/quests/quest.h"
 #include "platform/random.h"
 #include "platform/renderer.h"
 #include "platform/resources.h"
 #include "platform/sky.h"
+#include "support/quest_listener.h"
 
 namespace {
 
@@ -113,6 +115,11 @@ TEST_F(GlobalFlockTest, BirdsAreMadeInsideTheBoxUnderTheFlock) {
 
 TEST_F(GlobalFlockTest, ThePlayerScattersTheBirdsAndTheGoalRestsWhenHeLeaves) {
     GlobalFlock* f = MakeFlock(true);
+    // Scaring the birds is a quest: entry 0 of the flock's messages goes out.
+    testing_support::QuestMessageCounter scared("Scare", "Birds");
+    testing_support::QuestMessageCounter other("Other", "Entry");
+    f->gameObject()->AddComponent<engine::QuestMessageList>()->messages = {{"Scare", "Birds", {}},
+                                                                           {"Other", "Entry", {}}};
     Run(5.0);
     EXPECT_EQ(f->goalPos, Vector3(8, 0, 0));  // with avoidance it waits for the player
     GameObject* player = Player({0, 0, 30});
@@ -120,6 +127,8 @@ TEST_F(GlobalFlockTest, ThePlayerScattersTheBirdsAndTheGoalRestsWhenHeLeaves) {
     player->transform()->SetPosition({0, 0, 0});
     Frames(2);
     EXPECT_TRUE(f->playerAlert);
+    EXPECT_EQ(scared.count, 1);
+    EXPECT_EQ(other.count, 0);
     EXPECT_EQ(f->scatters(), 1);
     EXPECT_TRUE(f->takeoffAud->isPlaying());
     for (const auto& b : f->allBirds)

@@ -185,6 +185,19 @@ TEST_F(ProgressionCallersTest, ThePlayersDietComesFromItsCodexEntry) {
     EXPECT_EQ(GameItem::GetPlayerDietType(), DietType::Herbivore);
     player_->className = "Lynx";  // no entry
     EXPECT_EQ(GameItem::GetPlayerDietType(), DietType::All);
+
+    // The inventory refuses food outside the player's diet, as the codex gives it.
+    engine::GameObject::Create("ItemManager")->AddComponent<ItemManager>();
+    auto* inventory =
+        engine::GameObject::Create("EnhancedInventory")->AddComponent<EnhancedInventory>();
+    inventory->AddItem(1001, 2);
+    auto stack = inventory->GetItem(1001);
+    ASSERT_TRUE(stack);
+    stack->allowedDiets = DietType::Herbivore;
+    player_->className = "Wolf";
+    EXPECT_FALSE(inventory->UseItem(1001, 1));
+    player_->className = "Deer";
+    EXPECT_TRUE(inventory->UseItem(1001, 1));
 }
 
 TEST_F(ProgressionCallersTest, ARebuiltPlayerKeepsItsQuests) {

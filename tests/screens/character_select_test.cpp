@@ -14,8 +14,10 @@
 #include "platform/input.h"
 #include "platform/particle_system.h"
 #include "platform/prefs.h"
+#include "platform/quests/quest.h"
 #include "platform/resources.h"
 #include "screens_fixture.h"
+#include "support/quest_listener.h"
 
 using game::CharacterInfo;
 using game::CharacterSelectChar;
@@ -180,8 +182,12 @@ TEST_F(CharacterSelectTest, UnlockChargesTheCharactersPriceAndNeverSelects) {
     EXPECT_EQ(SaveStore::GetGameCoins(), 49);
     EXPECT_EQ(engine::Prefs::GetInt("PlayerState1", 0), 0);
 
+    testing_support::QuestMessageCounter unlocks("Unlock", "Character");
+    mgr_->message = mgr_->gameObject()->AddComponent<engine::QuestMessageList>();
+    mgr_->message->messages = {{"Unlock", "Character", {}}};
     SaveStore::AddGameCoins(1);
     mgr_->UnlockButtonClick();
+    EXPECT_EQ(unlocks.count, 1) << "the unlock reports itself to the quests";
     EXPECT_EQ(SaveStore::GetGameCoins(), 0);
     EXPECT_EQ(engine::Prefs::GetInt("PlayerState1", 0), 1);
     EXPECT_EQ(engine::Prefs::GetInt("UnlockCharacter", 1), 2);

@@ -16,9 +16,11 @@
 #include "platform/animal/stats.h"
 #include "platform/animator.h"
 #include "platform/prefs.h"
+#include "platform/quests/quest.h"
 #include "platform/renderer.h"
 #include "platform/resources.h"
 #include "platform/scene_manager.h"
+#include "progression/daily_quest_system.h"
 #include "screens/skin_manager.h"
 #include "screens_fixture.h"
 
@@ -182,6 +184,22 @@ TEST_F(GameSceneUITest, QuestBadgeCountsNeverBelowZero) {
     EXPECT_TRUE(hud_->QuestPoint->activeSelf());
 }
 
+TEST_F(GameSceneUITest, TheBadgeAddsClaimableDailyQuestsAndTheGiverStarts) {
+    game::DailyQuestSystem::EnsureExists();
+    MakeHud();
+    hud_->GiverSet = Ui("Giver", true)->AddComponent<engine::QuestGiver>();
+    auto quest = std::make_shared<engine::Quest>();
+    quest->id = "Unlock New Scene";
+    hud_->GiverSet->questList = {quest};
+    Frames(1);
+    SaveStore::SetQuestPoint(1);
+    game::DailyQuestSystem::Instance->AddProgress(game::DailyQuestType::Eat, 1);
+    EXPECT_EQ(hud_->QuestPointNum->text, "2") << "refreshed by the daily quest change";
+    hud_->StartGiver();
+    EXPECT_EQ(engine::QuestRegistry::GetQuestState("Unlock New Scene"),
+              engine::QuestState::WaitingToStart);
+}
+
 TEST_F(GameSceneUITest, DeathOffersTheCoinReviveAndGameOver) {
     MakeHud();
     Frames(1);
@@ -335,6 +353,12 @@ TEST_F(GameSceneUIPlayerTest, ThePlayersDeathOpensTheReviveOffer) {
     Frames(2);
     EXPECT_FALSE(p->mAnimal->IsDead());
     EXPECT_EQ(SaveStore::GetGameCoins(), 0);
+}
+
+TEST_F(GameSceneUIPlayerTest, TheSurvivalClockShowsThePlayersStay) {
+    ASSERT_NE(Enter(0, 1), nullptr);
+    Run(65.5, 100000);
+    EXPECT_EQ(hud_->survivalTimeText->text, "01:05");
 }
 
 TEST_F(GameSceneUIPlayerTest, TheWornSkinDressesTheSpawnedPlayer) {

@@ -15,6 +15,7 @@
 #include "platform/prefs.h"
 #include "platform/renderer.h"
 #include "platform/resources.h"
+#include "progression/achievement_system.h"
 
 using game::CharacterSkinData;
 using game::SaveStore;
@@ -155,7 +156,18 @@ TEST_F(SkinManagerTest, AnUnlockEquipsCountsAndReports) {
     auto b = skins_->OnSkinSelected.Subscribe([&](int, const SkinInfo&) { ++selected; });
     SaveStore::SetPlayerLevel(12);
     Coins(0);
+    // An unlock re-checks the achievements at once.
+    auto* achievements =
+        engine::GameObject::Create("Achievements")->AddComponent<game::AchievementSystem>();
+    achievements->config = std::make_shared<game::AchievementConfig>();
+    auto c004 = std::make_shared<game::AchievementData>();
+    c004->achievementId = "C004";
+    c004->category = game::AchievementCategory::Collection;
+    c004->targetValue = 1;
+    achievements->config->allAchievements = {c004};
+    achievements->_pending = {c004};
     EXPECT_TRUE(skins_->UnlockSkin(0, "Veteran"));
+    EXPECT_EQ(engine::Prefs::GetInt("Achievement_C004_Status", 0), 2);
     EXPECT_FALSE(skins_->UnlockSkin(0, "Veteran")) << "already owned";
     EXPECT_FALSE(skins_->UnlockSkin(0, "Gold")) << "its rule does not pass";
     EXPECT_EQ(engine::Prefs::GetInt("Skins_Unlocked", 0), 1);

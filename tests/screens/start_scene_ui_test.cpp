@@ -17,12 +17,18 @@
 #include "platform/application.h"
 #include "platform/localization.h"
 #include "platform/prefs.h"
+#include "platform/quests/quest.h"
 #include "platform/resources.h"
 #include "platform/scene_manager.h"
+#include "progression/daily_quest_system.h"
+#include "progression/daily_quest_ui.h"
+#include "progression/daily_reward_system.h"
+#include "progression/timed_gift.h"
 #include "screens/character_select.h"
 #include "screens/feedback.h"
 #include "screens/select_map_item.h"
 #include "screens_fixture.h"
+#include "support/quest_listener.h"
 
 using game::SaveStore;
 using game::SelectMapItem;
@@ -231,9 +237,13 @@ TEST_F(StartSceneUITest, TheFirstRunUnlocksTheFirstMapOnly) {
     EXPECT_EQ(SaveStore::GetGameCoins(), 49);
     EXPECT_TRUE(menu_->m_UnlockMapPanel->activeSelf());
     EXPECT_EQ(engine::Prefs::GetInt("Map_2", 0), 0);
-    // Exactly the price.
+    // Exactly the price; the unlock reports itself to the quests.
+    testing_support::QuestMessageCounter unlocks("Unlock", "Scene");
+    menu_->message = menu_->gameObject()->AddComponent<engine::QuestMessageList>();
+    menu_->message->messages = {{"Unlock", "Scene", {}}};
     Coins(50);
     menu_->UnlockMap();
+    EXPECT_EQ(unlocks.count, 1);
     EXPECT_EQ(SaveStore::GetGameCoins(), 0);
     EXPECT_EQ(engine::Prefs::GetInt("Map_2", 0), 1);
     EXPECT_EQ(engine::Prefs::GetInt("UnlockMapNum", 1), 2);
@@ -247,6 +257,66 @@ TEST_F(StartSceneUITest, TheFirstRunUnlocksTheFirstMapOnly) {
     EXPECT_EQ(SaveStore::SelectedSceneID.get(), 3);
     EXPECT_EQ(SaveStore::_sceneToLoad.get(), "Scenes/Scene_3/GameScene");
     EXPECT_EQ(engine::Prefs::GetInt("SelectedMap", 0), 1) << "playing does not choose";
+}
+
+TEST_F(StartSceneUITest, TheGiftSignInAndDailyQuestEntriesFollowTheirServices) {
+    game::DailyQuestSystem::EnsureExists();
+    game::TimedGiftSystem::AutoCreate();
+    auto* daily = Ui("DailyRewardSystem", true)->AddComponent<game::DailyRewardSystem>();
+    MakeMenu();
+    {
+        engine::BuildScope scope;
+        menu_->timedGiftButton = UiWith<engine::Button>("GiftButton");
+        menu_->timedGiftRedDot = Ui("GiftDot");
+        menu_->timedGiftCountdownText = UiWith<engine::Text>("GiftCountdown");
+        menu_->dailyRewardRedDot = Ui("SignInDot");
+        menu_->QuestPoint = Ui("QuestBadge");
+        menu_->QuestPointNum = UiWith<engine::Text>("QuestBadgeNum");
+        engine::GameObject* giftObj = Ui("TimedGiftUI", true);
+        auto* gift = giftObj->AddComponent<game::TimedGiftUI>();
+        gift->panel = engine::CreateUIObject("Panel", giftObj->transform());
+        gift->claimButton = engine::CreateUIObject("Claim", gift->panel->transform())
+                                ->AddComponent<engine::Button>();
+        gift->closeButton = engine::CreateUIObject("Close", gift->panel->transform())
+                                ->AddComponent<engine::Button>();
+        menu_->timedGiftUI = gift;
+        engine::GameObject* questObj = Ui("DailyQuestUI", true);
+        auto* quests = questObj->AddComponent<game::DailyQuestUI>();
+        quests->panel = engine::CreateUIObject("Panel", questObj->transform());
+        quests->closeButton = engine::CreateUIObject("Close", quests->panel->transform())
+                                  ->AddComponent<engine::Button>();
+        menu_->dailyQuestUI = quests;
+    }
+    Frames(1);
+    EXPECT_TRUE(menu_->timedGiftRedDot->activeSelf());
+    EXPECT_EQ(menu_->timedGiftCountdownText->text, "Ready!");
+    EXPECT_TRUE(menu_->dailyRewardRedDot->activeSelf());
+    EXPECT_FALSE(menu_->QuestPoint->activeSelf());
+
+    // The gift: opened from its button over a hidden menu, claimed, closed through the menu.
+    ASSERT_TRUE(menu_->timedGiftButton->Click());
+    EXPECT_TRUE(menu_->timedGiftUI->IsShown());
+    EXPECT_TRUE(HasDesign("StartScene:Click:TimedGift"));
+    ASSERT_TRUE(menu_->timedGiftUI->claimButton->Click());
+    EXPECT_FALSE(menu_->timedGiftRedDot->activeSelf()) << "the claim refreshed the button";
+    EXPECT_EQ(menu_->timedGiftCountdownText->text, "02:00:00");
+    ASSERT_TRUE(menu_->timedGiftUI->closeButton->Click());
+    EXPECT_FALSE(menu_->timedGiftUI->IsShown());
+
+    // A claimable daily quest counts in the badge; its panel closes through the menu.
+    game::DailyQuestSystem::Instance->AddProgress(game::DailyQuestType::Eat, 1);
+    EXPECT_TRUE(menu_->QuestPoint->activeSelf());
+    EXPECT_EQ(menu_->QuestPointNum->text, "1");
+    menu_->dailyQuestUI->Show();
+    ASSERT_TRUE(menu_->dailyQuestUI->closeButton->Click());
+    EXPECT_FALSE(menu_->dailyQuestUI->IsShown());
+
+    // The sign-in: the claim clears the dot and is reported by its day.
+    ASSERT_TRUE(daily->ClaimTodayReward());
+    EXPECT_FALSE(menu_->dailyRewardRedDot->activeSelf());
+    EXPECT_TRUE(HasDesign("DailyReward:Claimed:Day1"));
+    ASSERT_TRUE(daily->ClaimAdBonusReward(daily->GetWeeklyRewards()[0]));
+    EXPECT_TRUE(HasDesign("DailyReward:AdBonus:Day1"));
 }
 
 TEST_F(StartSceneUITest, ShortOfCoinsTheStoreOpensOverThePreviewAndGivesItBack) {

@@ -11,9 +11,11 @@
 #include "core/ui/ui_skill_slots.h"
 #include "platform/localization.h"
 #include "platform/prefs.h"
+#include "platform/quests/quest.h"
 #include "platform/scene_manager.h"
 #include "screens/game_scene_ui.h"
 #include "screens_fixture.h"
+#include "support/quest_listener.h"
 
 using game::AttributesContentUI;
 using game::SaveStore;
@@ -55,7 +57,11 @@ TEST_F(UpgradePanelsTest, AttributeLevelsAreBoughtAtTheTablesPrice) {
 
     Coins(20);
     EXPECT_EQ(row.upgradeCoinText->color, engine::Color::white) << "coins changed: rows refresh";
+    testing_support::QuestMessageCounter upgrades("Upgrade", "Attribute");
+    panel->message = panel->gameObject()->AddComponent<engine::QuestMessageList>();
+    panel->message->messages = {{"Upgrade", "Attribute", {}}};
     panel->UpgradeAttribute(0);
+    EXPECT_EQ(upgrades.count, 1);
     EXPECT_EQ(SaveStore::GetAttributeLevel(0), 2);
     EXPECT_EQ(SaveStore::GetGameCoins(), 0);
     EXPECT_EQ(row.levelText->text, "2");

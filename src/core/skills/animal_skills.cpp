@@ -68,12 +68,7 @@ void DoubleClawSkill::Apply(engine::GameObject* caster, int level, const engine:
         claw->damage = damage.Get(level);
     }
     BindEffectToCaster(copy, caster);
-    if (auto* messages = copy->GetComponent<engine::QuestMessageList>();
-        messages && messages->Count() > 0) {
-        messages->SendAll();
-        if (SaveQuest* quests = SaveQuest::Instance.get()) quests->ShowMissionEffect();
-    }
-    if (SaveQuest* quests = SaveQuest::Instance.get()) quests->SaveQuestProgress();
+    SendQuestMessages(copy->GetComponent<engine::QuestMessageList>(), true);
     TrackUse("skill:use:DoubleClaw");
 }
 
