@@ -2,6 +2,8 @@
 // slot's "+" to learn or upgrade a skill whenever one shows, and while a prey is near it casts
 // one ready skill at a time by tapping its slot, taking turns (never the teleport home, which
 // the revive casts).
+#include <cstdint>
+
 #include "autopilot.h"
 #include "core/animal_stats.h"
 #include "core/player.h"
@@ -10,6 +12,7 @@
 #include "core/skills/skills.h"
 #include "core/ui/ui_skill_list.h"
 #include "core/ui/ui_skill_slots.h"
+#include "platform/engine.h"
 #include "platform/per_run.h"
 #include "platform/time.h"
 #include "scheduler.h"
@@ -28,6 +31,19 @@ constexpr float kCastGap = 1.0f;
 
 engine::PerRun<int> lastCast{-1};
 engine::PerRun<float> nextCastTime{0.0f};
+// The HUD's skill list, looked for again only when it is gone (a search walks every object).
+engine::PerRun<engine::Ref<game::UISkillList>> skillList;
+engine::PerRun<std::int64_t> nextSearchFrame{0};
+
+game::UISkillList* SkillList(const game::PlayerSkills* skills) {
+    game::UISkillList* list = skillList->get();
+    if ((!list || list->skills.get() != skills) && engine::Time::frameCount() >= nextSearchFrame) {
+        list = engine::FindObjectOfType<game::UISkillList>();
+        skillList = list;
+        nextSearchFrame = engine::Time::frameCount() + 30;
+    }
+    return list && list->skills.get() == skills ? list : nullptr;
+}
 
 bool Shown(const engine::Button* b) {
     return b && b->gameObject()->activeInHierarchy() && b->IsInteractable();
@@ -62,8 +78,8 @@ bool Act() {
     game::Player* player = game::Player::Instance.get();
     game::PlayerSkills* skills = player ? player->mSkill.get() : nullptr;
     if (!skills || skills->skills.empty() || player->Health() <= 0.0f) return false;
-    auto* list = engine::FindObjectOfType<game::UISkillList>();
-    if (!list || list->skills.get() != skills) return false;
+    game::UISkillList* list = SkillList(skills);
+    if (!list) return false;
 
     for (const auto& ref : list->skillBarSlots) {
         game::UISkillbarSlot* slot = ref.get();

@@ -14,6 +14,13 @@ SkillsReport::~SkillsReport() {
     if (game::PlayerSkills* s = followed_.get()) s->onSkillCastStarted.RemoveListener(listener_);
 }
 
+SkillsReport::Entry& SkillsReport::EntryFor(const std::string& name) {
+    for (Entry& e : entries_) {
+        if (e.name == name) return e;
+    }
+    return entries_.emplace_back(Entry{name});
+}
+
 void SkillsReport::Follow(game::PlayerSkills* skills) {
     if (game::PlayerSkills* old = followed_.get())
         old->onSkillCastStarted.RemoveListener(listener_);
@@ -21,7 +28,7 @@ void SkillsReport::Follow(game::PlayerSkills* skills) {
     listener_ = 0;
     if (!skills) return;
     listener_ = skills->onSkillCastStarted.AddListener(
-        [this](const game::Skill& skill) { ++casts_[skill.name]; });
+        [this](const game::Skill& skill) { ++EntryFor(skill.name).casts; });
 }
 
 void SkillsReport::Tick() {
@@ -29,37 +36,32 @@ void SkillsReport::Tick() {
     game::PlayerSkills* skills = player ? player->mSkill.get() : nullptr;
     if (skills != followed_.get()) Follow(skills);
     if (!skills || !skills->recordsLoaded()) return;
-    const bool first = firstLevels_.empty();
-    order_.clear();
     for (const game::Skill& s : skills->skills) {
-        order_.push_back(s.name);
-        levels_[s.name] = s.level;
-        if (first || !firstLevels_.count(s.name)) firstLevels_[s.name] = s.level;
+        Entry& e = EntryFor(s.name);
+        // Upgrades count from the level a skill had when the skills first started in the run.
+        if (!e.known) e.firstLevel = s.level;
+        e.known = true;
+        e.level = s.level;
     }
 }
 
 nlohmann::json SkillsReport::Summary() const {
-    auto at = [](const std::map<std::string, int>& m, const std::string& key) {
-        auto it = m.find(key);
-        return it == m.end() ? 0 : it->second;
-    };
     nlohmann::json list = nlohmann::json::array();
     int casts = 0;
     int upgrades = 0;
     const game::Player* player = game::Player::Instance.get();
     const game::PlayerSkills* skills = player ? player->mSkill.get() : nullptr;
-    for (const std::string& name : order_) {
-        const int level = at(levels_, name);
-        const int rise = std::max(0, level - at(firstLevels_, name));
-        const int index = skills ? skills->GetSkillIndexByName(name) : -1;
+    for (const Entry& e : entries_) {
+        const int rise = std::max(0, e.level - e.firstLevel);
+        const int index = skills ? skills->GetSkillIndexByName(e.name) : -1;
         const bool cooling =
             index >= 0 && skills->skills[static_cast<std::size_t>(index)].CooldownRemaining() > 0;
-        list.push_back({{"name", name},
-                        {"level", level},
+        list.push_back({{"name", e.name},
+                        {"level", e.level},
                         {"coolingDown", cooling},
-                        {"casts", at(casts_, name)},
+                        {"casts", e.casts},
                         {"upgrades", rise}});
-        casts += at(casts_, name);
+        casts += e.casts;
         upgrades += rise;
     }
     nlohmann::json j;

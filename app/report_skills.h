@@ -1,6 +1,5 @@
 #pragma once
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -36,10 +35,16 @@ class SkillsReport {
 
     engine::Ref<game::PlayerSkills> followed_;
     engine::UIEvent<>::ListenerId listener_ = 0;
-    std::map<std::string, int> casts_;        // by skill name
-    std::map<std::string, int> firstLevels_;  // when the skills first started
-    std::map<std::string, int> levels_;       // as last seen
-    std::vector<std::string> order_;          // skill names in the player's order
+    struct Entry {
+        std::string name;
+        int firstLevel = 0;  // when the player's skills first started in the run
+        int level = 0;       // as last seen
+        bool known = false;  // its levels have been read
+        int casts = 0;
+    };
+    Entry& EntryFor(const std::string& name);
+
+    std::vector<Entry> entries_;  // in the order the player's skills came
 };
 
 }  // namespace host

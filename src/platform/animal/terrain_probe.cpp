@@ -15,13 +15,11 @@ std::optional<float> TerrainProbe::GroundHeight(const Vector3& point, float abov
 
 std::optional<float> TerrainProbe::WaterSurface(const Vector3& point, float radius) const {
     if (!water_) return GroundProbe::WaterSurface(point, radius);
-    const Vector3 lo = water_->min();
-    const Vector3 hi = water_->max();
-    if (point.x < lo.x - radius || point.x > hi.x + radius || point.z < lo.z - radius ||
-        point.z > hi.z + radius || point.y < lo.y - radius || point.y > hi.y + radius) {
+    if (point.x < lo_.x - radius || point.x > hi_.x + radius || point.z < lo_.z - radius ||
+        point.z > hi_.z + radius || point.y < lo_.y - radius || point.y > hi_.y + radius) {
         return std::nullopt;
     }
-    return hi.y;
+    return hi_.y;
 }
 
 }  // namespace engine

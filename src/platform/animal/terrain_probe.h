@@ -19,12 +19,17 @@ class TerrainProbe : public GroundProbe {
     // The box's top when the point (or the sphere of `radius` around it) reaches into the box.
     std::optional<float> WaterSurface(const Vector3& point, float radius) const override;
 
-    void SetWater(const Bounds& box) { water_ = box; }
+    void SetWater(const Bounds& box) {
+        water_ = box;
+        lo_ = box.min();
+        hi_ = box.max();
+    }
     void ClearWater() { water_.reset(); }
     const std::optional<Bounds>& water() const { return water_; }
 
   private:
     std::optional<Bounds> water_;
+    Vector3 lo_, hi_;  // its corners, asked for by every animal every frame
 };
 
 }  // namespace engine
