@@ -124,10 +124,10 @@ void InstallAds(ModuleContext& m) {
 
     engine::ads::AdRovaNetwork::Get().script = ScriptFor(o.adsAdrova);
     engine::ads::MedioraNetwork::Get().script = ScriptFor(o.adsMediora);
-    if (o.adsAdrova == "off") MobileAdsManager::IsAdRovaEnabledApp = false;
-    if (!o.adServerHost.empty()) {
-        // The content reads this one shared settings asset when the boot scene builds.
-        if (auto settings = engine::Resources::Load<game::AdSettings>("Ads/AdSettings")) {
+    // The content reads this one shared settings asset when the boot scene builds.
+    if (auto settings = engine::Resources::Load<game::AdSettings>("Ads/AdSettings")) {
+        if (o.adsAdrova == "off") settings->adrovaEnabled = false;
+        if (!o.adServerHost.empty()) {
             settings->houseAdHost = o.adServerHost;
             settings->houseAdPort = o.adServerPort;
         }

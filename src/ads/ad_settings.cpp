@@ -9,6 +9,7 @@ namespace game {
 using namespace engine::json_fields;
 
 void AdSettings::ReadJson(const nlohmann::json& j, AdSettings& s) {
+    ReadBool(j, "adrovaEnabled", s.adrovaEnabled);
     ReadString(j, "bannerId", s.bannerId);
     ReadString(j, "interstitialId", s.interstitialId);
     ReadString(j, "rewardedId", s.rewardedId);
@@ -47,6 +48,7 @@ void AdSettings::ReadJson(const nlohmann::json& j, AdSettings& s) {
 }
 
 void AdSettings::ApplyTo(MobileAdsManager& ads) const {
+    MobileAdsManager::IsAdRovaEnabledApp = adrovaEnabled;
     ads.BannerId = bannerId;
     ads.InterstitalId = interstitialId;
     ads.RewardAdId = rewardedId;

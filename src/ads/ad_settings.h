@@ -17,6 +17,8 @@ class VekoAdManager;
 // key and test devices, the house-ad server and the limits on what it may send.
 class AdSettings : public engine::Asset {
   public:
+    // Whether this build uses the mobile-ads network at all.
+    bool adrovaEnabled = true;
     std::string bannerId = "adrova-banner-test";
     std::string interstitialId = "adrova-interstitial-test";
     std::string rewardedId = "adrova-rewarded-test";

@@ -33,6 +33,10 @@ TEST_F(AdSettingsTest, TheShippedSettingsReachBothManagers) {
     EXPECT_EQ(ads->AppOpenAdId, settings->appOpenId);
     EXPECT_EQ(ads->_medioraRewardAdUnitId, settings->medioraRewardedId);
     EXPECT_EQ(house->ServerBase(), "");  // no host: nothing is sent
+    EXPECT_FALSE(game::MobileAdsManager::AdRovaAdsBlocked());
+    settings->adrovaEnabled = false;
+    settings->ApplyTo(*ads);
+    EXPECT_TRUE(game::MobileAdsManager::AdRovaAdsBlocked());
     EXPECT_EQ(house->maxRecordBytes, 65536u);
 }
 
