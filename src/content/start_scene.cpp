@@ -12,6 +12,7 @@
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/localization.h"
+#include "platform/quests/quest.h"
 #include "platform/resources.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/dropdown.h"
@@ -71,6 +72,10 @@ void BuildCharacterArea(StartSceneUI& ui, engine::Transform* page, GameObject* p
     auto* mgr = kit::Container(page, {.name = "CharacterSelect", .box = {.stretch = true}})
                     ->AddComponent<game::CharacterSelectMgr>();
     mgr->m_CharactorParent = previews->transform();
+    // An unlock tells the quests ("Unlock 1 new character").
+    auto* unlocked = mgr->gameObject()->AddComponent<engine::QuestMessageList>();
+    unlocked->messages.push_back({.message = "Unlock", .parameter = "Character", .values = {}});
+    mgr->message = unlocked;
     engine::Button* left =
         MenuButton(page, "LeftArrow", {.size = {100, 160}, .at = {-400, 0}}, "<");
     left->onClick.AddPersistentListener(mgr, &game::CharacterSelectMgr::SelectPrevious);
@@ -413,6 +418,10 @@ void BuildStartMenu() {
     tween->stateB_Anchor = poseB->transform();
 
     auto* ui = GameObject::Create("StartSceneUI")->AddComponent<StartSceneUI>();
+    // A map unlocked tells the quests ("Unlock New Scene").
+    auto* mapUnlocked = ui->gameObject()->AddComponent<engine::QuestMessageList>();
+    mapUnlocked->messages.push_back({.message = "Unlock", .parameter = "Scene", .values = {}});
+    ui->message = mapUnlocked;
     ui->m_characterParent = previews;
     ui->CameraControl = tween;
     ui->BackgroundChip = engine::Resources::Load<engine::AudioClip>("Audio/Music/Menu");

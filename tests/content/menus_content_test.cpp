@@ -4,13 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "core/save_store.h"
 #include "e2e/game_scene_fixture.h"
 #include "platform/resources.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "screens/character_select.h"
 #include "screens/game_scene_ui.h"
+#include "screens/select_map_item.h"
 #include "screens/start_scene_ui.h"
+#include "support/quest_listener.h"
 
 namespace {
 
@@ -48,19 +51,27 @@ std::vector<std::string> Overlaps() {
     return out;
 }
 
-class MenusContentTest : public testing_support::GameSceneTest {};
+class MenusContentTest : public testing_support::GameSceneTest {
+  protected:
+    // Boots into the start scene; the title and the first launch's starter dialog are left.
+    game::StartSceneUI* OpenMainMenu(bool checkTitle) {
+        engine::SceneManager::LoadScene("Boot");
+        for (int i = 0; i < 600 && engine::SceneManager::GetActiveSceneName() != "StartScene"; ++i)
+            Frames(1);
+        Frames(2);
+        game::StartSceneUI* menu = game::StartSceneUI::main.get();
+        if (!menu) return nullptr;
+        if (checkTitle) EXPECT_EQ(Overlaps(), std::vector<std::string>{}) << "title";
+        menu->HideStarterItemsDialog();  // a first launch greets with it
+        menu->PlayButtonClick();
+        Frames(1);
+        return menu;
+    }
+};
 
 TEST_F(MenusContentTest, NoTwoControlsOfALayerOverlapOnAnyScreen) {
-    engine::SceneManager::LoadScene("Boot");
-    for (int i = 0; i < 600 && engine::SceneManager::GetActiveSceneName() != "StartScene"; ++i)
-        Frames(1);
-    Frames(2);
-    game::StartSceneUI* menu = game::StartSceneUI::main.get();
+    game::StartSceneUI* menu = OpenMainMenu(true);
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(Overlaps(), std::vector<std::string>{}) << "title";
-    menu->HideStarterItemsDialog();  // a first launch greets with it
-    menu->PlayButtonClick();
-    Frames(1);
     EXPECT_EQ(Overlaps(), std::vector<std::string>{}) << "main menu";
     for (engine::GameObject* panel :
          {menu->m_SettingPanel.get(), menu->m_SelectScenePanel.get(), menu->m_FeedbackPanel.get(),
@@ -83,6 +94,30 @@ TEST_F(MenusContentTest, NoTwoControlsOfALayerOverlapOnAnyScreen) {
         EXPECT_EQ(Overlaps(), std::vector<std::string>{}) << panel->name();
         panel->SetActive(false);
     }
+}
+
+TEST_F(MenusContentTest, UnlockingACharacterOrAMapTellsTheQuests) {
+    game::StartSceneUI* menu = OpenMainMenu(false);
+    ASSERT_NE(menu, nullptr);
+    auto* characters = engine::FindObjectOfType<game::CharacterSelectMgr>();
+    ASSERT_NE(characters, nullptr);
+    testing_support::QuestMessageCounter character("Unlock", "Character");
+    testing_support::QuestMessageCounter scene("Unlock", "Scene");
+    game::SaveStore::AddGameCoins(100);
+
+    characters->SelectNext();
+    characters->UnlockButtonClick();
+    EXPECT_EQ(character.count, 1);
+    game::SelectMapItem* second = nullptr;
+    for (int i = 0; i < menu->MapParentTrans->childCount(); ++i) {
+        auto* card = menu->MapParentTrans->GetChild(i)->GetComponent<game::SelectMapItem>();
+        if (card && card->MapId == 2) second = card;
+    }
+    ASSERT_NE(second, nullptr);
+    second->UnlockedMap();
+    menu->UnlockMap();
+    EXPECT_EQ(scene.count, 1);
+    EXPECT_EQ(character.count, 1) << "each unlock sends its own message only";
 }
 
 TEST_F(MenusContentTest, CharacterPreviewsComeInIndexOrder) {
