@@ -60,7 +60,7 @@ std::string Usage() {
            "                   [--ads adrova=V,mediora=V] [--ad-server HOST[:PORT]]\n"
            "                   [--pause-at T[:D]] [--item-screens] [--feedback TEXT]\n"
            "                   [--feedback-url URL] [--rate] [--more-apps]\n"
-           "                   [--kill-player-at SECONDS]\n";
+           "                   [--kill-player-at SECONDS] [--rewards]\n";
 }
 
 namespace {
@@ -187,6 +187,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             }
         } else if (a == "--rate") {
             o.rate = true;
+        } else if (a == "--rewards") {
+            o.rewards = true;
         } else if (a == "--more-apps") {
             o.moreApps = true;
         } else if (a == "--seed") {
@@ -498,6 +500,7 @@ int Run(const Options& o) {
     run.modules->RunBeforeReport();
     nlohmann::json summary = Summary(e, o, run);
     e.Quit();
+    run.modules->RunAfterQuit(summary);
     PrintSummary(summary);
     if (!o.reportFile.empty()) {
         std::ofstream out(o.reportFile, std::ios::trunc);

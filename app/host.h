@@ -35,6 +35,8 @@ struct Options {
     bool rate = false;                    // the rating prompt's rate button
     bool moreApps = false;                // the more-apps scene's first app, and back
     std::optional<double> killPlayerAt;   // game seconds into the first game scene
+    // Opt-in: the autopilot claims the sign-in, the gift, achievements and daily quests.
+    bool rewards = false;
 };
 
 // Ends the run after this frame with the exit code (the report is still written); the first

@@ -311,6 +311,15 @@ void ModuleContext::RunBeforeReport() const {
         hook();
 }
 
+void ModuleContext::AddAfterQuit(std::function<void(nlohmann::json&)> hook) {
+    afterQuit_.push_back(std::move(hook));
+}
+
+void ModuleContext::RunAfterQuit(nlohmann::json& report) const {
+    for (const auto& hook : afterQuit_)
+        hook(report);
+}
+
 void ModuleContext::RunAfterFrame() const {
     for (const auto& hook : afterFrame_) {
         if (hook) hook();

@@ -259,16 +259,21 @@ class ModuleContext {
     // Called once when the run's time is up, before the report is built (to let work in flight
     // end).
     void AddBeforeReport(std::function<void()> hook);
+    // Called once after the application has quit (its quit handlers ran), with the report built
+    // before, to add what only the quit leaves behind.
+    void AddAfterQuit(std::function<void(nlohmann::json& report)> hook);
 
     // For the host: the hooks, once a frame, and the sections into the report.
     void RunAfterFrame() const;
     void RunBeforeReport() const;
+    void RunAfterQuit(nlohmann::json& report) const;
     void FillReport(nlohmann::json& report) const;
 
   private:
     std::vector<std::pair<std::string, std::function<nlohmann::json()>>> sections_;
     std::vector<std::function<void()>> afterFrame_;
     std::vector<std::function<void()>> beforeReport_;
+    std::vector<std::function<void(nlohmann::json&)>> afterQuit_;
 };
 
 using ModuleInstall = std::function<void(ModuleContext&)>;

@@ -3,6 +3,7 @@
 
 #include "content/item_content.h"
 #include "content/item_screens.h"
+#include "content/progression_content.h"
 #include "content/scenes.h"
 #include "core/analytics_manager.h"
 #include "core/audio_manager.h"
@@ -115,6 +116,7 @@ void BuildBootScene() {
     GameObject::Create("AnalyticsManager")->AddComponent<game::AnalyticsManager>();
     BuildAdServices();
     GameObject::Create("SkinManager")->AddComponent<game::SkinManager>();
+    BuildProgressionServices();
 
     auto* boot = GameObject::Create("BootScreen")->AddComponent<game::BootScreen>();
     // Every change of scene goes through the loading scene; its first target is the start menu.

@@ -19,6 +19,7 @@
 #include "platform/audio.h"
 #include "platform/collider.h"
 #include "platform/physics.h"
+#include "platform/quests/quest.h"
 #include "platform/renderer.h"
 #include "platform/resources.h"
 #include "platform/rigidbody.h"
@@ -128,6 +129,7 @@ void BuildCharacter(GameObject* root, const CharacterSpec& kind) {
     steps->animal = animal;
 
     auto* player = root->AddComponent<game::Player>();
+    root->AddComponent<engine::QuestJournal>();  // the player's story quests
     player->className = kind.className;
     player->animalType = kind.type;
     player->mAnimal = animal;

@@ -1,6 +1,7 @@
 #include "content/content.h"
 
 #include "content/menus_content.h"
+#include "content/progression_content.h"
 #include "content/scenes.h"
 #include "core/game_registry.h"
 #include "platform/localization.h"
@@ -18,6 +19,7 @@ void RegisterAll() {
     RegisterCharacters();
     RegisterAdTemplates();
     RegisterMenuAssets();
+    RegisterProgressionAssets();
     engine::SceneManager::RegisterScene("Boot", BuildBootScene);
     engine::SceneManager::RegisterScene("LoadScreen", BuildLoadScreen);
     engine::SceneManager::RegisterScene("StartScene", BuildStartScene);

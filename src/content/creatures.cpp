@@ -21,6 +21,7 @@
 #include "platform/animator.h"
 #include "platform/flock.h"
 #include "platform/per_run.h"
+#include "platform/quests/quest.h"
 #include "platform/renderer.h"
 #include "platform/resources.h"
 #include "platform/ui/canvas.h"
@@ -28,6 +29,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "progression/creature_codex.h"
 
 namespace content {
 namespace {
@@ -143,6 +145,10 @@ game::AnimalStats* BuildCreatureBody(GameObject* root, const SpeciesInfo& s, boo
     stats->aiAttack = body.jaw;
     stats->skinRender = body.skin;
     BuildHealthBar(root, stats, s.bodyRadius * 2.0f + 0.8f);
+    // Its death reaches the quests; its body, seen or come near, enters the codex.
+    root->AddComponent<engine::QuestMessageList>()->messages = {{"Kill", "Any", {}},
+                                                                {"Kill", s.name, {}}};
+    if (body.skin) body.skin->gameObject()->AddComponent<game::CodexTrigger>();
     return stats;
 }
 

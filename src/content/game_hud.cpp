@@ -5,6 +5,7 @@
 #include "content/kit/ui_kit.h"
 #include "content/maps/map_def.h"
 #include "content/menus_content.h"
+#include "content/progression_content.h"
 #include "core/player.h"
 #include "core/skills/skill_effects.h"
 #include "core/skills/skillbar.h"
@@ -500,6 +501,7 @@ void BuildGameHud(const MapDef& map, game::UISkillList* skillBar, GameObject* mo
     game::Teleport* teleport = BuildMinimap(*hud, panels->transform(), map);
     BuildHudPanels(*hud, panels->transform(), skillBar);
     BuildHudDialogs(*hud, dialogs->transform());
+    BuildGameSceneProgression(*hud, panels->transform());
 
     // The look area: drags on the free screen turn the follow camera.
     auto axis = std::make_shared<engine::Vector2Var>();

@@ -1,5 +1,6 @@
 #include "content/item_content.h"
 
+#include "content/progression_content.h"
 #include "items/buff_manager.h"
 #include "items/enhanced_inventory.h"
 #include "items/game_system_manager.h"
@@ -8,6 +9,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/resources.h"
+#include "progression/daily_reward_system.h"
 
 namespace content {
 
@@ -42,11 +44,14 @@ void BuildItemServices() {
             "[ItemContent] no world model for drops; drops that do not fit are lost");
     }
 
+    game::DailyRewardSystem* signIn = BuildSignInService(root);
+
     // Added last, so the services above wake before it adopts them.
     auto* bootstrap = root->AddComponent<game::GameSystemManager>();
     bootstrap->itemManager = database;
     bootstrap->enhancedInventory = inventory;
     bootstrap->itemDropSystem = drops;
+    bootstrap->dailyRewardSystem = signIn;
 }
 
 void AddBuffManager() {

@@ -20,6 +20,7 @@
 #include "platform/game_object.h"
 #include "platform/log.h"
 #include "platform/physics.h"
+#include "platform/quests/quest.h"
 #include "platform/renderer.h"
 #include "platform/resources.h"
 #include "platform/rigidbody.h"
@@ -74,6 +75,8 @@ void Visual(GameObject* go, const std::string& material, const Vector3& size) {
 void BuildDoubleClaw(GameObject* root) {
     auto* claw = root->AddComponent<game::DoubleClaw>();
     claw->destroyAfter = 0.8f;
+    // Each use counts for the quest "Use Double Claw".
+    root->AddComponent<engine::QuestMessageList>()->messages = {{"Skill", "DoubleClaw", {}}};
     GameObject* strike = Child(root, "ClawStrike", Vector3(0.0f, 0.6f, 1.4f));
     HurtingSphere(strike, 1.4f, 2.0f);
     Visual(strike, "Materials/SkillClaw", Vector3(1.5f, 1.0f, 1.5f));

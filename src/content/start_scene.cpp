@@ -5,6 +5,7 @@
 #include "content/item_screens.h"
 #include "content/kit/ui_kit.h"
 #include "content/menus_content.h"
+#include "content/progression_content.h"
 #include "content/scenes.h"
 #include "core/ui/background_scale.h"
 #include "items/shop_ui.h"
@@ -429,6 +430,7 @@ void BuildStartMenu() {
     BuildMainMenu(*ui, menu->transform(), previews);
     BuildPanels(*ui, panels->transform());
     BuildDialogs(*ui, dialogs->transform());
+    BuildStartSceneProgression(*ui, ui->m_MainPanel->transform(), panels->transform());
 }
 
 void BuildStartScene() {

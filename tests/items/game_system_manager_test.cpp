@@ -48,7 +48,8 @@ TEST_F(GameSystemManagerTest, TheStartSceneObjectCarriesEveryServiceInOrder) {
     EXPECT_EQ(
         ChildNames(root),
         (std::vector<std::string>{"ItemManager", "EnhancedInventory", "ItemDropSystem",
-                                  "ItemCraftingSystem", "DailyRewardSystem", "ItemEffectManager"}));
+                                  "DailyRewardSystem", "ItemCraftingSystem", "ItemEffectManager"}))
+        << "the scene brings the sign-in service with its icons";
     EXPECT_EQ(boot->itemManager.get(), ItemManager::Instance.get());
     EXPECT_EQ(boot->enhancedInventory.get(), EnhancedInventory::Instance.get());
     EXPECT_EQ(boot->itemDropSystem.get(), ItemDropSystem::Instance.get());

@@ -302,15 +302,19 @@ TEST_F(LocalizationFilesTest, AnEmptyFolderIsReported) {
 using LocalizationShippedTest = testing_support::EngineTest;
 
 TEST_F(LocalizationShippedTest, GameTermsHaveEveryLanguage) {
-    ASSERT_EQ(LM::LoadSources(), 2);  // the game's terms and the items'
+    ASSERT_EQ(LM::LoadSources(), 3);  // the game's terms, the items' and the progression's
     EXPECT_EQ(LM::Languages(), (std::vector<std::string>{"English", "Chinese"}));
 
     std::vector<std::string> terms = {"Tips_LevelUp",     "Tips_InventoryFull", "Tips_CraftSuccess",
                                       "Tips_DailyReward", "Tips_ItemPickup",    "Tips_ItemUse",
                                       "Tips_ItemDrop",    "Tips_MissionTips",   "Btn_Claim"};
-    for (const char* species :
-         {"Wolf", "Deer", "Rabbit", "Boar", "Bear", "Fox", "Salmon", "Goat", "Hare", "Crocodile"})
+    for (const char* species : {"Wolf", "Deer", "Rabbit", "Boar", "Bear", "Fox", "Salmon", "Goat",
+                                "Hare", "Crocodile", "Animal"})
         terms.push_back(std::string("Animal_") + species);
+    for (const char* term : {"DailyQuest_Title", "DailyQuest_Kill_Desc", "TimedGift_Ready",
+                             "Notif_Week_Body", "Notif_DailyReward_Title", "Quest_Kill",
+                             "Quest_Catch", "Quest_Kill 2 Animal", "Quest_Unlock New Scene"})
+        terms.push_back(term);
     for (const std::string& language : LM::Languages()) {
         ASSERT_TRUE(LM::SetCurrentLanguage(language));
         for (const std::string& term : terms)

@@ -8,10 +8,10 @@
 #include <nlohmann/json.hpp>
 
 #include "engine_fixture.h"
-#include "support/host_run.h"
 #include "platform/animal/pickable.h"
 #include "platform/engine.h"
 #include "platform/notifications.h"
+#include "support/host_run.h"
 
 namespace engine {
 namespace {

@@ -255,13 +255,15 @@ TEST_F(DailyQuestTest, ThePanelBuildsThreeRowsAndFollowsChanges) {
 TEST_F(DailyQuestTest, RetentionTextsFallBackAndSurviveBadTranslations) {
     auto source = std::make_shared<engine::LanguageSource>();
     source->AddLanguage("English", "en");
-    source->SetTranslation("DailyQuest_Kill_Desc", "English", "Defeat {0 animals");
-    source->SetTranslation("DailyQuest_Eat_Desc", "English", "Eat {0:00} times");
+    source->SetTranslation("Test_Kill_Desc", "English", "Defeat {0 animals");
+    source->SetTranslation("Test_Eat_Desc", "English", "Eat {0:00} times");
     engine::LocalizationManager::AddSource(source);
-    EXPECT_EQ(DauRetentionLoc::Format("DailyQuest_Kill_Desc", "Defeat {0} animals", {8}),
+    EXPECT_EQ(DauRetentionLoc::Format("Test_Kill_Desc", "Defeat {0} animals", {8}),
               "Defeat {0 animals")
         << "a malformed translation is shown unformatted";
-    EXPECT_EQ(DauRetentionLoc::Format("DailyQuest_Eat_Desc", "x", {3}), "Eat 03 times");
+    EXPECT_EQ(DauRetentionLoc::Format("Test_Eat_Desc", "x", {3}), "Eat 03 times");
+    EXPECT_EQ(DauRetentionLoc::Format("DailyQuest_Kill_Desc", "x", {8}), "Defeat 8 animals")
+        << "the shipped text";
     EXPECT_EQ(DauRetentionLoc::Format("Missing", "Defeat {0} animals", {}), "Defeat {0} animals");
     EXPECT_EQ(DauRetentionLoc::Get("", "Hunt"), "Hunt");
 }
