@@ -2,13 +2,11 @@
 // many creatures, the water search at its worst, and the world's share of map 1's frame.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
 
+#include "alloc_count.h"
 #include "bench_scene.h"
 #include "content/lake_creatures.h"
 #include "core/player.h"
@@ -24,24 +22,6 @@
 #include "platform/physics.h"
 #include "platform/terrain.h"
 #include "platform/time.h"
-
-// Counts every allocation of the benchmark program, so a benchmark can tell how many a piece of
-// code made.
-namespace {
-std::atomic<long long> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -104,14 +84,14 @@ void BM_SpinosaurusStep(benchmark::State& state) {
     c->behaviorCount = 1e9f;
     field.engine.RunFor(1.0, kFrame);  // into the walk
     long long steps = 0;
-    const long long before = g_allocations.load();
+    const long long before = bench_support::Allocations();
     for (auto _ : state) {
         c->FixedUpdate();
         c->LateUpdate();
         ++steps;
     }
     state.counters["allocs_per_step"] =
-        static_cast<double>(g_allocations.load() - before) / static_cast<double>(steps);
+        static_cast<double>(bench_support::Allocations() - before) / static_cast<double>(steps);
     state.counters["walking"] = c->CurrAnm.IsName("Rex|Walk") ? 1 : 0;
 }
 BENCHMARK(BM_SpinosaurusStep);

@@ -21,7 +21,6 @@
 #include "progression/daily_reward_system.h"
 #include "progression/save_quest.h"
 #include "progression/timed_gift.h"
-#include "screens/character_select.h"
 #include "screens/game_scene_ui.h"
 #include "screens/start_scene_ui.h"
 
@@ -153,12 +152,6 @@ game::TimedGiftUI* BuildTimedGiftPanel(engine::Transform* panels) {
     return ui;
 }
 
-engine::QuestMessageList* Messages(GameObject* owner, const char* message, const char* parameter) {
-    auto* list = owner->AddComponent<engine::QuestMessageList>();
-    list->messages = {{message, parameter, {}}};
-    return list;
-}
-
 }  // namespace
 
 void RegisterProgressionAssets() {
@@ -221,11 +214,6 @@ void BuildStartSceneProgression(game::StartSceneUI& menu, engine::Transform* mai
         gift->transform(), {.name = "Countdown", .box = {.size = {160, 36}, .at = {0, -80}}});
     menu.timedGiftUI = BuildTimedGiftPanel(panels);
     menu.dailyQuestUI = BuildDailyQuestPanel(panels);
-
-    // The quests hear of unlocks.
-    menu.message = Messages(menu.gameObject(), "Unlock", "Scene");
-    if (auto* characters = engine::FindObjectOfType<game::CharacterSelectMgr>(true))
-        characters->message = Messages(characters->gameObject(), "Unlock", "Character");
 }
 
 void BuildGameSceneProgression(game::GameSceneUI& hud, engine::Transform* panels) {

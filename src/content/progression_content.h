@@ -19,8 +19,7 @@ void RegisterProgressionAssets();
 // "LexoAchievements" object holding the achievement and codex terms as a scene source.
 void BuildProgressionServices();
 // The start menu's part: the gift button (pulsing while a gift waits) with its dot and countdown
-// on the main panel, the gift panel, and the daily quest panel (hidden); the unlock messages of
-// maps and characters.
+// on the main panel, the gift panel, and the daily quest panel (hidden).
 void BuildStartSceneProgression(game::StartSceneUI& menu, engine::Transform* mainPanel,
                                 engine::Transform* panels);
 // The sign-in service as a child of the item services' root, with the icons of the calendar's
