@@ -18,6 +18,7 @@
 #include "platform/navigation.h"
 #include "platform/particle_system.h"
 #include "platform/physics.h"
+#include "platform/quests/quest.h"
 #include "platform/renderer.h"
 #include "platform/resources.h"
 #include "platform/rigidbody.h"
@@ -172,8 +173,8 @@ void BuildFlock(const MapDef& map, const FlockPlan& plan) {
     flock->numBirds = plan.birds;
     flock->playerAvoidance = true;
     flock->returnPos = rest->transform();
-    // TODO(progression): the flock's quest message list, one entry (the quest for scaring the
-    // birds), once the quest package exists.
+    // Scaring the birds is worth a quest's progress: the flock sends its first entry.
+    g->AddComponent<engine::QuestMessageList>()->messages = {{"Scare", "Birds", {}}};
 }
 
 void BuildSceneAnimals(const MapDef& map, const SceneAnimalsPlan& plan) {

@@ -547,11 +547,14 @@ void Engine::DestroyComponentNow(Component* c) {
     } else if (auto* b = dynamic_cast<Behaviour*>(c)) {
         if (g->woken_ && g->activeInHierarchy_ && b->enabled_) b->NotifyDisabled();
     }
-    for (int h = 0; h < kHookCount; ++h)
-        std::replace(hookLists_[h].begin(), hookLists_[h].end(), static_cast<Script*>(c),
+    // Only scripts are on the hook lists (and a cast of anything else would be undefined).
+    if (auto* s = dynamic_cast<Script*>(c)) {
+        for (int h = 0; h < kHookCount; ++h)
+            std::replace(hookLists_[h].begin(), hookLists_[h].end(), s,
+                         static_cast<Script*>(nullptr));
+        std::replace(pendingStarts_.begin(), pendingStarts_.end(), s,
                      static_cast<Script*>(nullptr));
-    std::replace(pendingStarts_.begin(), pendingStarts_.end(), static_cast<Script*>(c),
-                 static_cast<Script*>(nullptr));
+    }
     auto& comps = g->components_;
     auto it = std::find_if(comps.begin(), comps.end(), [c](auto& p) { return p.get() == c; });
     if (it != comps.end()) {

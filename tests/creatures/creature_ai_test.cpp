@@ -113,8 +113,7 @@ TEST_F(CreatureNeedsTest, CorpseCountdownCountsOnlyActiveSteps) {
         EXPECT_EQ(c->behavior, "Dead");
         EXPECT_EQ(c->Water + c->Food + c->Stamina, 0);
         ASSERT_FALSE(c->gameObject()->isMarkedForDestroy());
-        c->StatusUpdate();  // the 10001st step from a count of 0
-        EXPECT_EQ(c->gameObject()->isMarkedForDestroy(), lifetime != 0);
+        c->StatusUpdate();  // the 10001st step from a count of 0 (outside a frame: at once)
         EXPECT_EQ(manager->creaturesList.size(), lifetime != 0 ? 0u : 1u);
         Frames(1);
         EXPECT_EQ(static_cast<bool>(corpse), lifetime == 0);

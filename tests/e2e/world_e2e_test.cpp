@@ -13,6 +13,7 @@
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/sky.h"
+#include "support/quest_listener.h"
 
 namespace {
 
@@ -55,12 +56,14 @@ TEST_F(WorldE2E, TheFlockScattersAsThePlayerWalksInAndRestsWhenHeLeaves) {
     Frames(60);
     ASSERT_EQ(flock->allBirds.size(), 38u);
     EXPECT_EQ(flock->goalPos, flock->returnPos->position());
+    testing_support::QuestMessageCounter scared("Scare", "Birds");
     engine::AnimalController* animal = game::Player::Instance->mAnimal.get();
     const Vector3 away = animal->transform()->position();
     animal->Teleport(flock->transform()->position());
     Frames(3);
     EXPECT_TRUE(flock->playerAlert);
     EXPECT_EQ(flock->scatters(), 1);
+    EXPECT_EQ(scared.count, 1);  // its quest message
     for (const auto& bird : flock->allBirds)
         EXPECT_TRUE(bird->GetComponentInChildren<engine::Animator>()->GetBool("Fly"));
     animal->Teleport(away);
