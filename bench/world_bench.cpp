@@ -88,7 +88,9 @@ void BM_SpinosaurusStep(benchmark::State& state) {
     for (auto _ : state) {
         c->FixedUpdate();
         c->LateUpdate();
-        ++steps;
+        // A long walk wears its needs down; it must not starve (a corpse goes at once outside
+        // a frame).
+        if ((++steps & 1023) == 0) c->Water = c->Food = c->Stamina = c->Health = 100;
     }
     state.counters["allocs_per_step"] =
         static_cast<double>(bench_support::Allocations() - before) / static_cast<double>(steps);
