@@ -279,10 +279,10 @@ TEST_F(ItemDetailPanelTest, UseClosesTheInventoryOnlyInAGameScene) {
 }
 
 TEST_F(ItemDetailPanelTest, TheFirstCardWins) {
-    ItemDetailPanel* second = MakeDetailPanel();
+    MakeDetailPanel();  // it wakes as its build ends and removes itself at once
     Frames(1);
     EXPECT_EQ(ItemDetailPanel::Instance.get(), d_);
-    EXPECT_FALSE(second->isPrimary());
+    EXPECT_EQ(engine::FindObjectsOfType<ItemDetailPanel>(true).size(), 1u);
 }
 
 TEST_F(ItemDetailPanelTest, TooltipFillsPlacesAndFollowsThePointer) {
