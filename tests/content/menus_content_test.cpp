@@ -61,7 +61,9 @@ class MenusContentTest : public testing_support::GameSceneTest {
         Frames(2);
         game::StartSceneUI* menu = game::StartSceneUI::main.get();
         if (!menu) return nullptr;
-        if (checkTitle) EXPECT_EQ(Overlaps(), std::vector<std::string>{}) << "title";
+        if (checkTitle) {
+            EXPECT_EQ(Overlaps(), std::vector<std::string>{}) << "title";
+        }
         menu->HideStarterItemsDialog();  // a first launch greets with it
         menu->PlayButtonClick();
         Frames(1);
