@@ -155,10 +155,6 @@ class Script {
         }
         return true;
     }
-    // Steps inserted ahead of the rest (a purchase followed by its use).
-    void Prepend(std::vector<Step> steps) {
-        steps_.insert(steps_.begin(), steps.begin(), steps.end());
-    }
 
   private:
     std::deque<Step> steps_;
@@ -171,7 +167,7 @@ Script::Step Key(engine::KeyCode key, std::function<bool()> when = {}) {
         return true;
     };
 }
-// Taps what `find` gives when it gives something (a miss is reported by the tap helper).
+// Taps what `find` gives; nothing there is a miss, which the tap helper records.
 Script::Step TapOn(std::function<engine::GameObject*()> find, std::function<bool()> when = {}) {
     return [find, when] {
         if (when && !when()) return false;

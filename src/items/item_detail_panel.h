@@ -90,8 +90,6 @@ class ItemDetailPanel : public engine::Script {
     static std::string GetItemTypeName(ItemType type);
     static std::string GetEffectDescription(const GameItem& item);
 
-    bool isPrimary() const { return primary_; }
-
   private:
     enum class Currency { Coins, Gems };
     void DoBuy(Currency currency);
