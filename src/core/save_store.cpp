@@ -4,13 +4,13 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <charconv>
 #include <climits>
 #include <cmath>
 #include <limits>
-#include <system_error>
+#include <optional>
 
 #include "core/rpg/catalogue_error.h"
+#include "core/save_store_format.h"
 #include "core/skills/skills.h"
 #include "platform/application.h"
 #include "platform/clock.h"
@@ -72,12 +72,6 @@ float FloatNotBelow(double v) {
 }
 
 // The whole part must be one finite number.
-bool ParseFinite(std::string_view part, float& out) {
-    if (part.empty()) return false;
-    const auto [ptr, ec] = std::from_chars(part.data(), part.data() + part.size(), out);
-    return ec == std::errc() && ptr == part.data() + part.size() && std::isfinite(out);
-}
-
 int Tier() {
     return SaveStore::GameQuality();
 }
@@ -284,9 +278,8 @@ void SaveStore::SaveSkills(const PlayerSkills& skills) {
         const Skill& skill = skills.skills[i];
         std::string record;
         if (skill.level > 0) {
-            record = skill.name + "_" + std::to_string(skill.level) + "_" +
-                     FloatText(now + skill.CastTimeRemaining()) + "_" +
-                     FloatText(now + skill.CooldownRemaining());
+            record = SkillRecordText({skill.name, skill.level, now + skill.CastTimeRemaining(),
+                                      now + skill.CooldownRemaining()});
         }
         Prefs::SetString("PlayerSkill" + std::to_string(i), record);
     }
@@ -295,29 +288,16 @@ void SaveStore::SaveSkills(const PlayerSkills& skills) {
 void SaveStore::LoadSkills(PlayerSkills& skills) {
     for (std::size_t i = 0; i < skills.skills.size(); ++i) {
         const std::string key = "PlayerSkill" + std::to_string(i);
-        const std::string record = Prefs::GetString(key, "");
-        std::vector<std::string_view> parts;
-        std::string_view rest(record);
-        for (;;) {
-            const std::size_t cut = rest.find('_');
-            parts.push_back(rest.substr(0, cut));
-            if (cut == std::string_view::npos) break;
-            rest.remove_prefix(cut + 1);
-        }
-        if (parts.size() != 4) continue;
-        const int index = skills.GetSkillIndexByName(std::string(parts[0]));
-        if (index < 0) continue;
-        int level = 0;
-        float castEnd = 0.0f;
-        float cooldownEnd = 0.0f;
-        const auto [end, ec] =
-            std::from_chars(parts[1].data(), parts[1].data() + parts[1].size(), level);
-        if (ec != std::errc() || end != parts[1].data() + parts[1].size() ||
-            !ParseFinite(parts[2], castEnd) || !ParseFinite(parts[3], cooldownEnd)) {
-            engine::Debug::LogWarning("[SaveStore] skill record " + key + " \"" + record +
+        const std::string text = Prefs::GetString(key, "");
+        bool malformed = false;
+        const std::optional<SkillRecord> record = ReadSkillRecord(text, &malformed);
+        if (malformed) {
+            engine::Debug::LogWarning("[SaveStore] skill record " + key + " \"" + text +
                                       "\" is not name_level_castEnd_cooldownEnd; skipped");
-            continue;
         }
+        if (!record) continue;
+        const int index = skills.GetSkillIndexByName(record->name);
+        if (index < 0) continue;
         Skill& skill = skills.skills[static_cast<std::size_t>(index)];
         int maxLevel = 1;
         try {
@@ -327,14 +307,14 @@ void SaveStore::LoadSkills(PlayerSkills& skills) {
                                       " skipped: " + e.what());
             continue;
         }
-        skill.level = std::clamp(level, 1, maxLevel);
+        skill.level = std::clamp(record->level, 1, maxLevel);
         if (IsFirstLoadSkill.get()) {
             skill.castTimeEnd = 0.0f;
             skill.cooldownEnd = 0.0f;
-            Prefs::SetString(key, skill.name + "_" + std::to_string(skill.level) + "_0_0");
+            Prefs::SetString(key, SkillRecordText({skill.name, skill.level, 0.0f, 0.0f}));
         } else {
-            skill.castTimeEnd = castEnd;
-            skill.cooldownEnd = cooldownEnd;
+            skill.castTimeEnd = record->castEnd;
+            skill.cooldownEnd = record->cooldownEnd;
         }
     }
     IsFirstLoadSkill = false;
@@ -350,24 +330,11 @@ int SaveStore::GetMapState(int mapId) {
 }
 
 void SaveStore::SaveVector3AsString(std::string_view key, const engine::Vector3& value) {
-    Prefs::SetString(key, FloatText(value.x) + "," + FloatText(value.y) + "," + FloatText(value.z));
+    Prefs::SetString(key, Vector3Text(value));
 }
 
 engine::Vector3 SaveStore::LoadVector3FromString(std::string_view key) {
-    const std::string text = Prefs::GetString(key, "0,0,0");
-    const std::string_view all(text);
-    float v[3];
-    std::size_t start = 0;
-    for (int i = 0; i < 3; ++i) {
-        const std::size_t comma = all.find(',', start);
-        const bool last = i == 2;
-        // The first two parts end at a comma, the last one at the end of the text.
-        if (last != (comma == std::string_view::npos)) return engine::Vector3::zero;
-        const std::size_t end = last ? all.size() : comma;
-        if (!ParseFinite(all.substr(start, end - start), v[i])) return engine::Vector3::zero;
-        start = end + 1;
-    }
-    return {v[0], v[1], v[2]};
+    return ReadVector3Text(Prefs::GetString(key, "0,0,0"));
 }
 
 // ---------------------------------------------------------------- settings, profile, quests

@@ -23,6 +23,8 @@ namespace engine {
 namespace {
 Engine* g_current = nullptr;
 constexpr std::int64_t kMaxDeltaMicros = 333333;
+// Pending store changes reach the disk after this much unscaled time.
+constexpr std::int64_t kStoreCommitMicros = 1000000;
 constexpr int kHookCount = 3;
 
 bool ComponentOrder(const Component* a, const Component* b) {
@@ -66,6 +68,7 @@ Engine::Engine(EngineOptions options)
     std::shared_ptr<PrefsBackend> backend = options_.prefs;
     if (!backend) backend = std::make_shared<MemoryPrefsBackend>();
     prefs_ = std::make_unique<PrefsStore>(std::move(backend));
+    prefs_->SetClock([this] { return realMicros_; });
     resources_ = std::make_unique<ResourceStore>(
         options_.resourceRoot.empty() ? std::string(ANIMAL_RESOURCE_DIR) : options_.resourceRoot);
     scenes_ = std::make_unique<SceneManagerState>();
@@ -136,6 +139,8 @@ void Engine::Step(std::int64_t frameMicros) {
     RunServices([](EngineService& s) { s.BeforeLateUpdate(); });
     RunHook(2);
     EndOfFrame();
+    // A crash or a kill loses at most the last second of changes, not the whole session.
+    prefs_->CommitIfDue(kStoreCommitMicros);
     inFrame_ = false;
 }
 

@@ -47,8 +47,20 @@ PrefsStore::Map::value_type& PrefsStore::NodeFor(std::string_view key) {
 
 void PrefsStore::MarkDirty(Map::value_type& node) {
     if (node.second.dirty) return;
+    NotePending();
     node.second.dirty = true;
     dirty_.push_back(&node);
+}
+
+void PrefsStore::NotePending() {
+    if (!pendingSince_) pendingSince_ = clock_ ? clock_() : 0;
+}
+
+void PrefsStore::CommitIfDue(std::int64_t delayMicros) {
+    if (closed_ || !persistent_ || !pendingSince_ || !clock_) return;
+    const std::int64_t now = clock_();
+    if (now - *pendingSince_ < delayMicros) return;
+    if (!Save()) pendingSince_ = now;  // reported by Save; tried again after another delay
 }
 
 bool PrefsStore::RefuseIfClosed(std::string_view what, std::string_view key) const {
@@ -135,6 +147,7 @@ void PrefsStore::DeleteKey(std::string_view key) {
 
 void PrefsStore::DeleteAll() {
     if (RefuseIfClosed("DeleteAll", "*")) return;
+    NotePending();
     values_.clear();
     dirty_.clear();
     delete_all_pending_ = true;
@@ -183,6 +196,7 @@ bool PrefsStore::Save() {
     }
     dirty_.clear();
     delete_all_pending_ = false;
+    pendingSince_.reset();
     return true;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -44,6 +46,12 @@ class PrefsStore {
     bool Save();
     bool HasUnsavedChanges() const { return delete_all_pending_ || !dirty_.empty(); }
 
+    // The clock (microseconds) that dates pending changes for CommitIfDue.
+    void SetClock(std::function<std::int64_t()> nowMicros) { clock_ = std::move(nowMicros); }
+    // Saves once `delayMicros` have passed since the first change not yet on disk, so a crash
+    // loses at most that much. A failed save waits as long again before it is retried.
+    void CommitIfDue(std::int64_t delayMicros);
+
     // Releases the backend without saving (call Save first). Afterwards Sets, Deletes and Save are
     // refused with a warning; Gets still answer from memory.
     void Close();
@@ -68,6 +76,7 @@ class PrefsStore {
     Map::value_type& NodeFor(std::string_view key);
     void MarkDirty(Map::value_type& node);
     bool RefuseIfClosed(std::string_view what, std::string_view key) const;
+    void NotePending();
 
     std::shared_ptr<PrefsBackend> backend_;
     Map values_;
@@ -76,6 +85,8 @@ class PrefsStore {
     std::vector<Map::value_type*> dirty_;
     PrefsChanges changes_;  // reused across saves
     bool delete_all_pending_ = false;
+    std::function<std::int64_t()> clock_;
+    std::optional<std::int64_t> pendingSince_;  // when the oldest unsaved change was made
     bool persistent_ = false;
     bool closed_ = false;
 };

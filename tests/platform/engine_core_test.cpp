@@ -444,6 +444,40 @@ TEST_F(EngineCore, InstantiateRemapsReferencesIntoTheCopyAndWakesIt) {
     EXPECT_EQ(tl->child.get(), tmpl->transform()->Find("Child")->gameObject());
 }
 
+TEST_F(EngineCore, TheStoreCommitsPendingChangesASecondOfUnscaledTimeAfterTheFirst) {
+    Frames(1);
+    engine::Time::SetTimeScale(0.0f);  // the game stands still; the commit does not
+    auto saved = [this](const char* key) { return backend_->Saved().contains(key); };
+    engine::Prefs::SetInt("coins", 5);
+    Run(0.95);
+    EXPECT_EQ(backend_->WriteCount(), 0);
+    Run(0.1);
+    EXPECT_EQ(backend_->WriteCount(), 1);
+    EXPECT_TRUE(saved("coins"));
+
+    // A change made meanwhile goes with the first one; nothing pending, nothing written.
+    engine::Prefs::SetInt("a", 1);
+    Run(0.5);
+    engine::Prefs::SetInt("b", 2);
+    Run(0.55);
+    EXPECT_EQ(backend_->WriteCount(), 2);
+    EXPECT_TRUE(saved("a") && saved("b"));
+    Run(3.0);
+    EXPECT_EQ(backend_->WriteCount(), 2);
+
+    // A failing store is tried again a second later, not every frame.
+    backend_->SetFailWrites(true);
+    engine::Prefs::SetInt("c", 3);
+    Run(1.05);
+    EXPECT_EQ(backend_->WriteCount(), 3);
+    Run(0.9);
+    EXPECT_EQ(backend_->WriteCount(), 3);
+    backend_->SetFailWrites(false);
+    Run(0.2);
+    EXPECT_EQ(backend_->WriteCount(), 4);
+    EXPECT_TRUE(saved("c"));
+}
+
 TEST_F(EngineCore, QuitOrderAndPauseSavesAfterHandlers) {
     GameObject::Create("x")->AddComponent<Probe>()->id = "x";
     g_calls.clear();
