@@ -23,6 +23,7 @@
 #include "core/save_store.h"
 #include "full_screen_ad.h"
 #include "host_clock.h"
+#include "items/enhanced_inventory.h"
 #include "platform/animal/animal_controller.h"
 #include "platform/animal/stats.h"
 #include "platform/application.h"
@@ -41,6 +42,7 @@
 #include "scheduler.h"
 #include "screens/skin_manager.h"
 #include "screens/start_scene_ui.h"
+#include "trace_saves.h"
 
 namespace host {
 namespace fs = std::filesystem;
@@ -60,7 +62,7 @@ std::string Usage() {
            "                   [--ads adrova=V,mediora=V] [--ad-server HOST[:PORT]]\n"
            "                   [--pause-at T[:D]] [--item-screens] [--feedback TEXT]\n"
            "                   [--feedback-url URL] [--rate] [--more-apps]\n"
-           "                   [--kill-player-at SECONDS] [--rewards]\n";
+           "                   [--kill-player-at SECONDS] [--rewards] [--trace-saves FILE]\n";
 }
 
 namespace {
@@ -212,6 +214,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             auto* v = value();
             if (!v) return std::nullopt;
             o.reportFile = *v;
+        } else if (a == "--trace-saves") {
+            auto* v = value();
+            if (!v) return std::nullopt;
+            o.traceSavesFile = *v;
         } else if (a == "--device") {
             auto* v = value();
             if (!v) return std::nullopt;
@@ -439,6 +445,16 @@ int Run(const Options& o) {
     engine::EngineOptions eo;
     eo.dataPath = o.dataDir;
     eo.prefs = std::make_shared<engine::SqlitePrefsBackend>(fs::path(o.dataDir) / "prefs.sqlite");
+    std::shared_ptr<SaveTrace> trace;
+    if (!o.traceSavesFile.empty()) {
+        std::string error;
+        trace = SaveTrace::Open(o.traceSavesFile, error);
+        if (!trace) {
+            std::cerr << "animal-life: --trace-saves: " << error << "\n";
+            return 2;
+        }
+        eo.prefs = std::make_shared<TracingPrefsBackend>(eo.prefs, trace);
+    }
     eo.seed = o.seed;
     eo.device = DeviceFor(o.device);
     eo.localOffsetMinutes = o.tzOffsetMinutes;
@@ -473,6 +489,14 @@ int Run(const Options& o) {
     run.autopilot->Install(run.scheduler);
     run.modules.emplace(run.scheduler, o);
     InstallModules(*run.modules);
+    if (trace) {
+        run.modules->AddAfterFrame([trace, told = false]() mutable {
+            const game::EnhancedInventory* inv = game::EnhancedInventory::Instance.get();
+            if (told || !inv || !inv->loaded()) return;
+            told = true;
+            trace->Inventory();
+        });
+    }
     engine::SceneManager::LoadScene("Boot");
 
     const bool tty = isatty(STDOUT_FILENO) != 0;

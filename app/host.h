@@ -18,6 +18,7 @@ struct Options {
     int tzOffsetMinutes = 0;
     std::optional<int> character;  // chosen in the start menu when given
     int map = 1;
+    std::string traceSavesFile;  // --trace-saves: every store write as JSON lines
     // The test ad networks: fill, nofill, silent, nostart, or (adrova) off.
     std::string adsAdrova = "fill";
     std::string adsMediora = "fill";

@@ -85,21 +85,28 @@ void XLocalization::LoadLocalization() {
                                   currentLanguage.get());
         return;
     }
+    for (const auto& [key, value] : ReadTable(file->text)) {
+        if (!dictionary->Add(key, value)) {
+            engine::Debug::LogWarning("[Localization] Identical keys (" + key +
+                                      ") found while loading localization");
+        }
+    }
+    localizationLoaded = true;
+}
+
+std::vector<std::pair<std::string, std::string>> XLocalization::ReadTable(std::string_view text) {
+    std::vector<std::pair<std::string, std::string>> entries;
     // Lines are cut at line feeds only; a carriage return stays at the end of its value.
-    std::string_view text = file->text;
     while (!text.empty()) {
         const auto end = text.find('\n');
         const std::string_view line = text.substr(0, end);
         text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
         const auto cut = line.find(kSeparator);
         if (cut == std::string_view::npos) continue;
-        const std::string key(line.substr(0, cut));
-        if (!dictionary->Add(key, UnescapeLineBreaks(line.substr(cut + kSeparator.size())))) {
-            engine::Debug::LogWarning("[Localization] Identical keys (" + key +
-                                      ") found while loading localization");
-        }
+        entries.emplace_back(std::string(line.substr(0, cut)),
+                             UnescapeLineBreaks(line.substr(cut + kSeparator.size())));
     }
-    localizationLoaded = true;
+    return entries;
 }
 
 std::string XLocalization::Get(const std::string& key) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -55,6 +56,9 @@ class XLocalization {
 
     static void Load();
     static void LoadLocalization();
+    // The entries of a table's text in file order: lines cut at line feeds only, each cut at its
+    // first " = "; lines without one are passed over. Keys may repeat.
+    static std::vector<std::pair<std::string, std::string>> ReadTable(std::string_view text);
 
     // The key's value, or the key itself (with a warning) when it is missing or nothing is loaded.
     static std::string Get(const std::string& key);

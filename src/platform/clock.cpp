@@ -1,5 +1,6 @@
 #include "platform/clock.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -228,8 +229,12 @@ std::optional<int> Clock::ParseOffset(std::string_view text) {
         h = text.substr(0, 2);
         m = text.substr(2);
     }
+    // One or two digits each: a sign of their own ("+-25") would turn the offset around.
     auto parse = [](std::string_view s, int& out) {
         if (s.empty()) return true;
+        if (s.size() > 2 ||
+            !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return false;
         auto r = std::from_chars(s.data(), s.data() + s.size(), out);
         return r.ec == std::errc() && r.ptr == s.data() + s.size();
     };

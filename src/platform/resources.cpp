@@ -65,29 +65,38 @@ std::shared_ptr<Asset> ResourceStore::LoadAsset(const std::string& path) {
     return asset;
 }
 
+std::shared_ptr<Asset> ResourceStore::ReadJsonAsset(const std::string& path,
+                                                    std::string_view text) {
+    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+        Debug::LogError("[Resources] " + path + ".json is not a JSON object; asset skipped");
+        return nullptr;
+    }
+    const auto typeField = j.find("type");
+    if (typeField != j.end() && !typeField->is_string()) {
+        Debug::LogError("[Resources] " + path +
+                        ".json has a \"type\" that is not a text; asset skipped");
+        return nullptr;
+    }
+    const std::string type = typeField != j.end() ? typeField->get<std::string>() : "";
+    const AssetTypes::Reader* reader = AssetTypes::Find(type);
+    if (!reader) {
+        Debug::LogError("[Resources] " + path + ".json has unknown asset type '" + type + "'");
+        return nullptr;
+    }
+    try {
+        return (*reader)(j);
+    } catch (const std::exception& e) {
+        Debug::LogError("[Resources] " + path + ".json could not be read: " + e.what());
+        return nullptr;
+    }
+}
+
 std::shared_ptr<Asset> ResourceStore::LoadFile(const std::string& path) {
     if (root_.empty()) return nullptr;
     std::string text;
     fs::path base = fs::path(root_) / path;
-    if (ReadFile(fs::path(base.string() + ".json"), text)) {
-        nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-        if (j.is_discarded() || !j.is_object()) {
-            Debug::LogError("[Resources] " + path + ".json is not a JSON object; asset skipped");
-            return nullptr;
-        }
-        std::string type = j.value("type", std::string());
-        const AssetTypes::Reader* reader = AssetTypes::Find(type);
-        if (!reader) {
-            Debug::LogError("[Resources] " + path + ".json has unknown asset type '" + type + "'");
-            return nullptr;
-        }
-        try {
-            return (*reader)(j);
-        } catch (const std::exception& e) {
-            Debug::LogError("[Resources] " + path + ".json could not be read: " + e.what());
-            return nullptr;
-        }
-    }
+    if (ReadFile(fs::path(base.string() + ".json"), text)) return ReadJsonAsset(path, text);
     if (ReadFile(fs::path(base.string() + ".txt"), text)) {
         auto t = std::make_shared<TextAsset>();
         t->text = std::move(text);

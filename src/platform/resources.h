@@ -56,6 +56,9 @@ class ResourceStore {
     // Paths of everything under the folder (sub-folders included), sorted.
     std::vector<std::string> List(const std::string& folder) const;
     bool HasAny(const std::string& folder) const { return !List(folder).empty(); }
+    // A data asset's JSON text read as the loader reads "<path>.json": the asset its "type"
+    // names, or nothing with one error line naming the path.
+    static std::shared_ptr<Asset> ReadJsonAsset(const std::string& path, std::string_view text);
 
   private:
     std::shared_ptr<Asset> LoadFile(const std::string& path);

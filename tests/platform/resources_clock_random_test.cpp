@@ -60,6 +60,25 @@ TEST_F(ResourcesTest, TypedJsonAssetsTextAndFolders) {
     EXPECT_TRUE(engine::Resources::HasAny("Camera"));
 }
 
+TEST_F(ResourcesTest, AnAssetTextThatCannotBeReadIsRefusedWithOneErrorLine) {
+    for (const char* text : {
+             R"({"type":"IntVar","value":)",     // not JSON
+             R"([{"type":"IntVar"}])",           // not an object
+             R"({"type":5,"value":1})",          // a type that is not a text
+             R"({"value":1})",                   // no type
+             R"({"type":"NoSuchType"})",         // a type nobody reads
+             R"({"type":"IntVar","value":"x"})"  // the reader refuses a field
+         }) {
+        engine::LogCapture log;
+        EXPECT_EQ(engine::ResourceStore::ReadJsonAsset("Vars/Bad", text), nullptr) << text;
+        EXPECT_EQ(log.Count(engine::LogLevel::Error), 1) << text;
+        EXPECT_EQ(log.Count(engine::LogLevel::Error, "Vars/Bad.json"), 1) << text;
+    }
+    auto ok = engine::ResourceStore::ReadJsonAsset("Vars/Good", R"({"type":"IntVar","value":7})");
+    ASSERT_TRUE(std::dynamic_pointer_cast<engine::IntVar>(ok));
+    EXPECT_EQ(std::static_pointer_cast<engine::IntVar>(ok)->Value, 7);
+}
+
 TEST(ClockTest, CalendarConversionsAndParsing) {
     struct Case {
         const char* text;
@@ -83,7 +102,8 @@ TEST(ClockTest, CalendarConversionsAndParsing) {
     EXPECT_EQ(engine::Clock::ParseOffset("-0530"), -330);
     EXPECT_EQ(engine::Clock::ParseOffset("UTC"), 0);
     EXPECT_EQ(engine::Clock::ParseOffset("UTC+8"), 480);
-    EXPECT_FALSE(engine::Clock::ParseOffset("Mars"));
+    for (const char* bad : {"Mars", "--2530", "+-5", "+08:-30", "+-2147483648", "+123:00"})
+        EXPECT_FALSE(engine::Clock::ParseOffset(bad)) << bad;
 }
 
 TEST(ClockTest, LocalTimeFollowsRealTimeAndOffset) {
