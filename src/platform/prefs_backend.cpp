@@ -259,9 +259,10 @@ SqlitePrefsBackend::Fault SqlitePrefsBackend::TryOpen(std::vector<PrefsEntry>& e
     sqlite3_busy_timeout(db_, 1000);
 
     // Reads the header first (not a database) and finds a damaged page anywhere now rather than
-    // at a later save.
+    // at a later save. The full check: the quick one passes keys out of order, which read back
+    // twice and make later saves fail.
     std::string answer;
-    rc = QueryText(db_, "PRAGMA quick_check(1)", answer);
+    rc = QueryText(db_, "PRAGMA integrity_check(1)", answer);
     if (rc != SQLITE_OK) return failed(rc, "integrity check failed");
     if (answer != "ok") {
         // The report spans lines; the log wants one.

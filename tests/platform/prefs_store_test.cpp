@@ -333,6 +333,22 @@ TEST_F(PrefsSqliteTest, UnreadableFileIsMovedAsideWithItsWalAndShm) {
              WriteFile(f, bytes);
          },
          false},
+        {"keys out of order",
+         [this](const fs::path& f) {
+             {
+                 auto store = Open(f);
+                 store->SetInt("alpha_key", 1);
+                 store->SetInt("omega_key", 2);
+                 ASSERT_TRUE(store->Save());
+             }
+             // One letter changed in place: the page stays well-formed, its keys do not.
+             std::string bytes = ReadFile(f);
+             const auto at = bytes.find("omega_key");
+             ASSERT_NE(at, std::string::npos);
+             bytes.replace(at, 5, "alpha");
+             WriteFile(f, bytes);
+         },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
