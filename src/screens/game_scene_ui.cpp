@@ -72,9 +72,10 @@ char* PutFloat(char* at, char* end, float v) {
 char* PutInt(char* at, char* end, int v) {
     return std::to_chars(at, end, v).ptr;
 }
-char* PutSlash(char* at) {
-    *at = '/';
-    return at + 1;
+// Within the buffer: a number that did not fit leaves `at` at its end.
+char* PutSlash(char* at, const char* end) {
+    if (at != end) *at++ = '/';
+    return at;
 }
 
 // Writes the label only when its text changes, so an unchanged stat allocates nothing.
@@ -161,12 +162,12 @@ void GameSceneUI::UpdateData(std::string_view dataName, float currentValue, floa
         SetLabel(playerLevel.get(), buf, PutFloat(buf, end, currentValue));
     } else if (dataName == "LevelExp") {
         Fill(PlayerLevelExp.get(), Ratio(currentValue, maxValue));
-        char* at = PutSlash(PutFloat(buf, end, currentValue));
+        char* at = PutSlash(PutFloat(buf, end, currentValue), end);
         SetLabel(playerExpText.get(), buf, PutFloat(at, end, maxValue));
     } else if (dataName == "Health") {
         Fill(PlayerHealth.get(), Ratio(currentValue, maxValue));
         const int shown = currentValue > 0.0f && currentValue < 1.0f ? 1 : Whole(currentValue);
-        char* at = PutSlash(PutInt(buf, end, shown));
+        char* at = PutSlash(PutInt(buf, end, shown), end);
         SetLabel(bloodBarText.get(), buf, PutFloat(at, end, maxValue));
     } else if (dataName == "Hunger" || dataName == "Thirst" || dataName == "Air") {
         engine::Image* bar = PlayerHunger.get();
@@ -183,7 +184,7 @@ void GameSceneUI::UpdateData(std::string_view dataName, float currentValue, floa
         }
         const float ratio = Ratio(currentValue, maxValue);
         Fill(bar, ratio);
-        char* at = PutSlash(PutInt(buf, end, Whole(currentValue)));
+        char* at = PutSlash(PutInt(buf, end, Whole(currentValue)), end);
         SetLabel(label, buf, PutInt(at, end, Whole(maxValue)));
         if (warning) warning->SetActive(ratio < 0.3f);
     }
