@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include <nlohmann/json.hpp>
 
 #include "ads/house_ads_fixture.h"
@@ -172,6 +176,7 @@ TEST_F(VekoAdManagerTest, AFailedLoadKeepsTheCachedRecordAndItsFiles) {
         std::function<void(httplib::Response&)> reply;
         const char* warning;
     };
+    std::atomic<bool> released{false};
     const std::vector<Case> cases = {
         {"error status", [](httplib::Response& r) { r.status = 500; },
          "Failed to load Fullscreen ad: HTTP 500"},
@@ -186,13 +191,17 @@ TEST_F(VekoAdManagerTest, AFailedLoadKeepsTheCachedRecordAndItsFiles) {
          [](httplib::Response& r) { r.set_content(std::string(70000, ' '), "application/json"); },
          "Failed to load Fullscreen ad: reply body is over"},
         {"hung server",
-         [](httplib::Response& r) {
-             std::this_thread::sleep_for(std::chrono::milliseconds(700));
+         [&](httplib::Response& r) {
+             // Held until the client has given up (or 10 s), however slow the machine is.
+             const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+             while (!released && std::chrono::steady_clock::now() < end)
+                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
              r.set_content("{}", "application/json");
          },
          "Failed to load Fullscreen ad"},
     };
     for (const auto& c : cases) {
+        released = false;
         SCOPED_TRACE(c.name);
         testing_support::LocalHttpServer server;
         server.server().Get("/api/ad/fullscreen",
@@ -206,11 +215,12 @@ TEST_F(VekoAdManagerTest, AFailedLoadKeepsTheCachedRecordAndItsFiles) {
         log_.Clear();
         auto* m = MakeClient();
         m->serverPort = server.port();
-        m->requestTimeoutMs = 400;
+        m->requestTimeoutMs = 2000;  // the prompt replies stay well inside it on a loaded machine
         std::vector<std::string> failures;
         auto sub = m->OnAdFailed.Subscribe([&](const std::string& e) { failures.push_back(e); });
         m->Initialize();
         Settle(m);
+        released = true;
         ASSERT_TRUE(m->fullscreenAd);
         EXPECT_EQ(m->fullscreenAd->app_name, "Cached");
         EXPECT_EQ(m->stats.fullscreenSource, "cache");
