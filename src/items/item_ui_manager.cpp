@@ -15,6 +15,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui_helpers.h"
 #include "progression/daily_reward_system.h"
+#include "progression/daily_reward_ui.h"
 
 namespace game {
 
@@ -75,7 +76,7 @@ void ItemUIManager::InitializeUIComponents() {
     FillFromScene(inventoryUI);
     FillFromScene(craftingUI);
     FillFromScene(itemShopUI);
-    // TODO(progression): FillFromScene(dailyRewardUI) once DailyRewardUI exists.
+    FillFromScene(dailyRewardUI);
     FillFromScene(buffDisplayUI);
     FillFromScene(itemTooltipUI);
     FillFromScene(itemNotificationUI);
@@ -123,15 +124,22 @@ void ItemUIManager::ToggleItemShop() {
 }
 
 void ItemUIManager::ToggleDailyReward() {
-    // TODO(progression): with dailyRewardUI: hide it when its rewardPanel is open; otherwise
-    // CloseAllPanels, DailyRewardUI::Show and hide dailyRewardNotification.
+    DailyRewardUI* panel = dailyRewardUI.get();
+    if (!panel) return;
+    if (IsOpen(panel->rewardPanel)) {
+        panel->Hide();
+        return;
+    }
+    CloseAllPanels();
+    panel->Show();
+    SetVisible(dailyRewardNotification, false);
 }
 
 void ItemUIManager::CloseAllPanels() {
     if (InventoryUI* p = inventoryUI.get()) p->Hide();
     if (CraftingUI* p = craftingUI.get()) p->Hide();
     if (ItemShopUI* p = itemShopUI.get()) p->Hide();
-    // TODO(progression): dailyRewardUI->Hide() once DailyRewardUI exists.
+    if (DailyRewardUI* p = dailyRewardUI.get()) p->Hide();
 }
 
 void ItemUIManager::UpdateDailyRewardNotification() {
@@ -161,7 +169,7 @@ void ItemUIManager::RefreshAllUI() {
     if (InventoryUI* p = inventoryUI.get()) p->RefreshInventory();
     if (CraftingUI* p = craftingUI.get()) p->RefreshRecipes();
     if (ItemShopUI* p = itemShopUI.get()) p->RefreshShop();
-    // TODO(progression): dailyRewardUI->RefreshDailyRewards() once DailyRewardUI exists.
+    if (DailyRewardUI* p = dailyRewardUI.get()) p->RefreshDailyRewards();
     if (BuffDisplayUI* p = buffDisplayUI.get()) p->RefreshBuffs();
 }
 

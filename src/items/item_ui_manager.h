@@ -19,6 +19,7 @@ namespace game {
 
 class BuffDisplayUI;
 class CraftingUI;
+class DailyRewardUI;
 class InventoryUI;
 class ItemShopUI;
 class ItemTooltipUI;
@@ -33,8 +34,7 @@ class ItemUIManager : public engine::Script {
     engine::Ref<InventoryUI> inventoryUI;
     engine::Ref<CraftingUI> craftingUI;
     engine::Ref<ItemShopUI> itemShopUI;
-    // TODO(progression): engine::Ref<DailyRewardUI> dailyRewardUI once the sign-in calendar
-    // panel exists; until then the calendar toggle has no panel and does nothing.
+    engine::Ref<DailyRewardUI> dailyRewardUI;
     engine::Ref<BuffDisplayUI> buffDisplayUI;
     engine::Ref<ItemTooltipUI> itemTooltipUI;
     engine::Ref<ItemNotificationUI> itemNotificationUI;

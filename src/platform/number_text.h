@@ -20,6 +20,18 @@ inline std::string FloatText(float v) {
     return std::string(buf, end);
 }
 
+// A number with exactly `decimals` digits after the point ("F0", "F1", "F2"...), "." whatever
+// the machine's locale. Rounds the exact binary value, a true half to even: 0.125 gives "0.12",
+// 0.375 gives "0.38". Negative decimals count as 0.
+inline std::string FixedText(double v, int decimals) {
+    if (decimals < 0) decimals = 0;
+    if (decimals > 99) decimals = 99;
+    char buf[512];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+    if (r.ec != std::errc()) return FloatText(static_cast<float>(v));
+    return std::string(buf, r.ptr);
+}
+
 // "(x, y, z)" in that form.
 inline std::string PositionText(const Vector3& p) {
     return "(" + FloatText(p.x) + ", " + FloatText(p.y) + ", " + FloatText(p.z) + ")";

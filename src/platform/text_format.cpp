@@ -2,8 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <vector>
 
 #include "platform/number_text.h"
 
@@ -26,9 +24,7 @@ std::string Shortest(double v) {
 
 // Fixed-point text of v with exactly `decimals` digits after the point ("." always).
 std::string Fixed(double v, int decimals) {
-    std::vector<char> buf(static_cast<std::size_t>(decimals) + 330);
-    std::snprintf(buf.data(), buf.size(), "%.*f", decimals, v);
-    return std::string(buf.data());
+    return FixedText(v, decimals);
 }
 
 std::string PadLeft(std::string digits, int width) {

@@ -31,7 +31,9 @@
 #include "platform/resources.h"
 #include "platform/scene_manager.h"
 #include "platform/time.h"
+#include "progression/achievement_system.h"
 #include "progression/achievement_tracker.h"
+#include "progression/achievement_ui.h"
 #include "progression/daily_quest_system.h"
 #include "progression/save_quest.h"
 #include "screens/screen_calls.h"
@@ -112,14 +114,22 @@ std::shared_ptr<engine::Sprite> Entry(const std::vector<std::shared_ptr<engine::
 
 void GameSceneUI::Awake() {
     Instance = this;
-    // TODO(progression): subscribe HandleAchievementCompleted (the AchievementPopup) to
-    // AchievementSystem::OnAchievementCompleted, with the progression screens.
+    achievementCompleted_ = AchievementSystem::OnAchievementCompleted.Subscribe(
+        [this](const std::shared_ptr<AchievementData>& data) { HandleAchievementCompleted(data); });
     dailyQuestsChanged_ =
         DailyQuestSystem::OnQuestsChanged.Subscribe([this] { OnDailyQuestChanged(); });
 }
 
+void GameSceneUI::HandleAchievementCompleted(const std::shared_ptr<AchievementData>& data) {
+    AchievementPopup* popup = AchievementPopupRef.get();
+    if (!popup || !data) return;
+    if (!popup->gameObject()->activeSelf()) popup->gameObject()->SetActive(true);
+    popup->ShowPopup(data);
+}
+
 void GameSceneUI::OnDestroy() {
     dailyQuestsChanged_.Reset();
+    achievementCompleted_.Reset();
 }
 
 void GameSceneUI::Start() {

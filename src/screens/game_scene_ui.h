@@ -20,10 +20,13 @@ class QuestGiver;
 
 namespace game {
 
+class AchievementData;
+class AchievementPopup;
 class ItemEffectIndicatorUI;
 class ItemUIManager;
 class ShopUI;
 class TeleportMiniMapClickEvent;
+class UIQuestList;
 class UISkillList;
 class XTweenScale;
 
@@ -65,11 +68,11 @@ class GameSceneUI : public engine::Script {
     engine::Ref<engine::GameObject> ItemShopPanel;
     engine::Ref<ItemUIManager> itemUIManager;  // looked up at start when unset
     engine::Ref<ItemEffectIndicatorUI> effectIndicatorUI;
-    engine::Ref<engine::GameObject> AchievementPanel;  // optional
-    engine::Ref<engine::GameObject> CodexPanel;        // optional
-    engine::Ref<engine::GameObject> FamilyPanel;       // optional
-    // TODO(progression): AchievementPopupRef (AchievementPopup) and UIQuestSet (UIQuestList), with
-    // the progression screens.
+    engine::Ref<engine::GameObject> AchievementPanel;   // optional
+    engine::Ref<engine::GameObject> CodexPanel;         // optional
+    engine::Ref<engine::GameObject> FamilyPanel;        // optional
+    engine::Ref<AchievementPopup> AchievementPopupRef;  // optional
+    engine::Ref<UIQuestList> UIQuestSet;                // not used here
     engine::Ref<engine::QuestGiver> GiverSet;
     engine::Ref<TeleportMiniMapClickEvent> teleportMiniMmap;
     engine::Ref<UISkillList> UISkillSet;
@@ -184,6 +187,7 @@ class GameSceneUI : public engine::Script {
     void ShowMainWindows();
     void HideMainWindows();
     void OnDailyQuestChanged();
+    void HandleAchievementCompleted(const std::shared_ptr<AchievementData>& data);
     void InitializeItemUISystem();
 
     // The survival clock's text for whole seconds s: "mm:ss", minutes not capped.
@@ -191,7 +195,7 @@ class GameSceneUI : public engine::Script {
 
   private:
     engine::Routine RevivePanelRoutine();
-    engine::Subscription dailyQuestsChanged_;
+    engine::Subscription dailyQuestsChanged_, achievementCompleted_;
     bool revivePending_ = false;
 };
 

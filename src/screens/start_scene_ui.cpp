@@ -10,6 +10,7 @@
 #include "creatures/quality_set.h"
 #include "creatures/spawn_manager.h"
 #include "items/shop_ui.h"
+#include "platform/clock.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -21,6 +22,7 @@
 #include "progression/daily_quest_system.h"
 #include "progression/daily_quest_ui.h"
 #include "progression/daily_reward_system.h"
+#include "progression/daily_reward_ui.h"
 #include "progression/save_quest.h"
 #include "progression/timed_gift.h"
 #include "screens/character_select.h"
@@ -201,14 +203,26 @@ void StartSceneUI::HideCodexPanel() {
 }
 
 void StartSceneUI::ShowDailyRewardPanel() {
-    // TODO(progression): with dailyRewardUI: button sound, characters hidden, DailyRewardUI::Show,
-    // banner hidden, MainUiHide and "StartScene:Click:DailyReward".
-    engine::Debug::LogWarning("DailyRewardUI 未设置");
+    DailyRewardUI* panel = dailyRewardUI.get();
+    if (!panel) {
+        engine::Debug::LogWarning("DailyRewardUI 未设置");
+        return;
+    }
+    ButtonSound();
+    HideCharacters();
+    panel->Show();
+    HideBannerAds();
+    MainUiHide();
+    Design("StartScene:Click:DailyReward");
 }
 
 void StartSceneUI::HideDailyRewardPanel() {
-    // TODO(progression): with dailyRewardUI: button sound, DailyRewardUI::Hide, the top banner
-    // and MainUiShow.
+    DailyRewardUI* panel = dailyRewardUI.get();
+    if (!panel) return;
+    ButtonSound();
+    panel->Hide();  // restores the character preview itself
+    screens::TopBanner();
+    MainUiShow();
 }
 
 void StartSceneUI::ShowTimedGiftPanel() {
@@ -418,19 +432,21 @@ void StartSceneUI::OnDailyQuestChanged() {
 void StartSceneUI::TryShowDailyRewardAuto() {
     if (autoShowDailyReward && CanShowDailyRewardAuto()) {
         Invoke(&StartSceneUI::ShowDailyRewardPanel, 0.1f);
-        // TODO(progression): "DailyReward_LastAutoShowDate" = today's local date at midnight in
-        // the device culture's date-and-time form.
+        engine::Prefs::SetString(
+            "DailyReward_LastAutoShowDate",
+            engine::DeviceCulture::FormatDateTime(engine::DateTimeNow::Today()));
         return;
     }
     MainUiShow();
 }
 
 bool StartSceneUI::CanShowDailyRewardAuto() {
-    // TODO(progression): with DailyRewardUI (the sign-in panel, whose only way in this is):
-    // true while DailyRewardSystem::CanClaimTodayReward holds and the stored auto-show date is
-    // not today or later. Until the panel exists it never shows, so the menu is never left
-    // without its main panel.
-    return false;
+    const DailyRewardSystem* signIn = DailyRewardSystem::Instance.get();
+    // Without its panel the menu would be left without its main panel.
+    if (!signIn || !dailyRewardUI || !signIn->CanClaimTodayReward()) return false;
+    const auto shown = engine::DeviceCulture::ParseDateTime(
+        engine::Prefs::GetString("DailyReward_LastAutoShowDate", ""));
+    return !shown || shown->Date() < engine::DateTimeNow::Today();
 }
 
 void StartSceneUI::InitDailyReward() {

@@ -31,6 +31,7 @@ namespace game {
 
 class CameraBgStateTween;
 class DailyQuestUI;
+class DailyRewardUI;
 class TimedGiftUI;
 struct DailyReward;
 class GameItem;
@@ -81,7 +82,7 @@ class StartSceneUI : public engine::Script {
     engine::Ref<engine::GameObject> m_AchievementPanel;  // optional
     engine::Ref<engine::GameObject> m_CodexPanel;        // optional
     engine::Ref<engine::Animator> m_Animator;            // optional
-    // TODO(progression): dailyRewardUI (DailyRewardUI) with the sign-in panel.
+    engine::Ref<DailyRewardUI> dailyRewardUI;
     engine::Ref<DailyQuestUI> dailyQuestUI;
     engine::Ref<TimedGiftUI> timedGiftUI;
     engine::Ref<engine::Button> dailyRewardButton;
@@ -228,11 +229,13 @@ class StartSceneUI : public engine::Script {
     // achievements', else the one of the template "Loc".
     static std::shared_ptr<engine::LanguageSource> FindSkinLanguageSource();
 
+    // The 3D character preview, hidden under full-screen panels and restored after them.
+    void HideCharacters();
+    void RestoreCharacters();
+
   private:
     // One interstitial pacing step; true when it showed an interstitial (with that close call).
     bool PacingStep(engine::Callback<> onClose, const char* eventName);
-    void HideCharacters();
-    void RestoreCharacters();
     void TabEvent(bool isOn, const char* eventName);
     engine::Routine BriefRoutine();
     engine::Routine TimedGiftHudRoutine();

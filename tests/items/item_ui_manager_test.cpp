@@ -15,6 +15,7 @@
 #include "platform/ui/layout_group.h"
 #include "platform/ui/layout_rebuilder.h"
 #include "progression/daily_reward_system.h"
+#include "progression/daily_reward_ui.h"
 
 namespace game {
 namespace {
@@ -127,6 +128,48 @@ TEST_F(ItemUIManagerTest, TogglesKeepOnePanelOpen) {
     Press(engine::KeyCode::N);
     Frames(1);
     EXPECT_FALSE(inventory->inventoryPanel->activeSelf());
+    EXPECT_TRUE(shop->shopPanel->activeSelf());
+}
+
+TEST_F(ItemUIManagerTest, TheCalendarTogglesAmongThePanelsAndRefreshesWithThem) {
+    auto* signInService =
+        engine::GameObject::Create("DailyRewardSystem")->AddComponent<DailyRewardSystem>();
+    DailyRewardUI* calendar;
+    {
+        engine::BuildScope scope;
+        engine::GameObject* root = engine::CreateUIObject("DailyRewardUI", Canvas()->transform());
+        calendar = root->AddComponent<DailyRewardUI>();
+        calendar->rewardPanel = engine::CreateUIObject("RewardPanel", root->transform());
+        calendar->rewardPanel->SetActive(false);
+        calendar->daysContainer =
+            engine::CreateUIObject("Days", calendar->rewardPanel->transform())->transform();
+        engine::GameObject* day = engine::CreateUIObject("Day1", calendar->daysContainer.get());
+        day->AddComponent<DayItemUI>();
+    }
+    auto* m = engine::GameObject::Create("ItemUIManager")->AddComponent<ItemUIManager>();
+    Frames(1);
+    EXPECT_EQ(m->dailyRewardUI.get(), calendar) << "found in the scene";
+    ASSERT_TRUE(m->dailyRewardNotification);
+    EXPECT_TRUE(m->dailyRewardNotification->activeSelf()) << "today can be claimed";
+    ItemShopUI* shop = m->itemShopUI.get();  // built at start
+    shop->shopPanel->SetActive(true);
+
+    ASSERT_TRUE(m->dailyRewardButton->Click());
+    EXPECT_TRUE(calendar->IsShown());
+    EXPECT_FALSE(shop->shopPanel->activeSelf()) << "one panel at a time";
+    EXPECT_FALSE(m->dailyRewardNotification->activeSelf());
+    EXPECT_EQ(calendar->dayItems[0]->state, DayItemUI::DayState::Available);
+
+    ASSERT_TRUE(signInService->ClaimTodayReward());
+    calendar->dayItems[0]->state = DayItemUI::DayState::Locked;
+    m->RefreshAllUI();
+    EXPECT_EQ(calendar->dayItems[0]->state, DayItemUI::DayState::Claimed);
+
+    ASSERT_TRUE(m->dailyRewardButton->Click());
+    EXPECT_FALSE(calendar->IsShown()) << "a second press closes it";
+    ASSERT_TRUE(m->dailyRewardButton->Click());
+    ASSERT_TRUE(m->itemShopButton->Click());
+    EXPECT_FALSE(calendar->IsShown()) << "another panel closes it";
     EXPECT_TRUE(shop->shopPanel->activeSelf());
 }
 

@@ -105,6 +105,21 @@ TEST(InvariantIntegerTest, WhiteSpaceAndSignOnly) {
     EXPECT_FALSE(ParseInt32("2147483648"));
 }
 
+TEST(FixedTextTest, RoundsTheExactValueHalvesToEven) {
+    struct Case {
+        double value;
+        int decimals;
+        const char* expected;
+    };
+    for (const Case& c :
+         {Case{0.125, 2, "0.12"}, Case{0.375, 2, "0.38"}, Case{2.5, 0, "2"}, Case{3.5, 0, "4"},
+          Case{0.15f, 1, "0.2"}, Case{1.25, 1, "1.2"}, Case{12, 0, "12"}, Case{0.5, 2, "0.50"},
+          Case{1234567.0, 1, "1234567.0"}, Case{2.4, -1, "2"}}) {
+        EXPECT_EQ(FixedText(c.value, c.decimals), c.expected) << c.value << " F" << c.decimals;
+    }
+    EXPECT_EQ(FormatComposite("{0:F2}|{1:F2}", {0.125, 0.375f}), "0.12|0.38");
+}
+
 TEST(CompositeFormatTest, ItemsAndNumberForms) {
     struct Case {
         const char* pattern;

@@ -20,6 +20,8 @@
 #include "platform/renderer.h"
 #include "platform/resources.h"
 #include "platform/scene_manager.h"
+#include "progression/achievement_system.h"
+#include "progression/achievement_ui.h"
 #include "progression/daily_quest_system.h"
 #include "screens/skin_manager.h"
 #include "screens_fixture.h"
@@ -182,6 +184,28 @@ TEST_F(GameSceneUITest, QuestBadgeCountsNeverBelowZero) {
     hud_->SetQuestPoint(0);
     EXPECT_EQ(hud_->QuestPointNum->text, "2");
     EXPECT_TRUE(hud_->QuestPoint->activeSelf());
+}
+
+TEST_F(GameSceneUITest, ACompletionActivatesAndFillsThePopup) {
+    MakeHud();
+    auto done = std::make_shared<game::AchievementData>();
+    done->achievementId = "H001";
+    done->achievementName = "First Hunt";
+    game::AchievementSystem::OnAchievementCompleted.Raise(done);  // no popup yet: nothing
+    game::AchievementPopup* popup;
+    {
+        engine::BuildScope scope;
+        engine::GameObject* root = Ui("AchievementPopup", false);
+        popup = root->AddComponent<game::AchievementPopup>();
+        popup->popupPanel = engine::CreateUIObject("Panel", root->transform());
+        popup->achievementName = engine::CreateUIObject("Name", popup->popupPanel->transform())
+                                     ->AddComponent<engine::Text>();
+        hud_->AchievementPopupRef = popup;
+    }
+    game::AchievementSystem::OnAchievementCompleted.Raise(done);
+    EXPECT_TRUE(popup->popupPanel->activeInHierarchy());
+    EXPECT_EQ(popup->achievementName->text, "First Hunt");
+    EXPECT_EQ(popup->currentData, done);
 }
 
 TEST_F(GameSceneUITest, TheBadgeAddsClaimableDailyQuestsAndTheGiverStarts) {

@@ -23,6 +23,7 @@
 #include "progression/daily_quest_system.h"
 #include "progression/daily_quest_ui.h"
 #include "progression/daily_reward_system.h"
+#include "progression/daily_reward_ui.h"
 #include "progression/timed_gift.h"
 #include "screens/character_select.h"
 #include "screens/feedback.h"
@@ -455,3 +456,41 @@ TEST_F(StartSceneUITest, ItemExperienceWithoutAnAnimalRefreshesTheCard) {
 }
 
 }  // namespace
+
+TEST_F(StartSceneUITest, TheSignInPanelOpensByItselfOnceADayAndGivesThePreviewBack) {
+    Ui("DailyRewardSystem", true)->AddComponent<game::DailyRewardSystem>();
+    MakeMenu();
+    {
+        engine::BuildScope scope;
+        engine::GameObject* root = Ui("DailyRewardUI", true);
+        auto* signIn = root->AddComponent<game::DailyRewardUI>();
+        signIn->rewardPanel = engine::CreateUIObject("RewardPanel", root->transform());
+        signIn->rewardPanel->SetActive(false);
+        signIn->daysContainer =
+            engine::CreateUIObject("Days", signIn->rewardPanel->transform())->transform();
+        menu_->dailyRewardUI = signIn;
+    }
+    Frames(1);
+    menu_->PlayButtonClick();
+    Run(0.2);
+    game::DailyRewardUI* signIn = menu_->dailyRewardUI.get();
+    EXPECT_TRUE(signIn->IsShown()) << "today can be claimed";
+    EXPECT_FALSE(menu_->m_characterParent->activeSelf());
+    EXPECT_TRUE(HasDesign("StartScene:Click:DailyReward"));
+    EXPECT_EQ(engine::Prefs::GetString("DailyReward_LastAutoShowDate", ""), "01/01/2026 00:00:00");
+
+    // Its own close button (Hide) brings back the menu and the character preview.
+    signIn->OnCloseButtonClicked();
+    EXPECT_FALSE(signIn->IsShown());
+    EXPECT_TRUE(menu_->m_characterParent->activeSelf());
+
+    // Not again today; the button still opens it and the menu closes it.
+    menu_->PlayButtonClick();
+    Run(0.2);
+    EXPECT_FALSE(signIn->IsShown());
+    menu_->ShowDailyRewardPanel();
+    EXPECT_TRUE(signIn->IsShown());
+    menu_->HideDailyRewardPanel();
+    EXPECT_FALSE(signIn->IsShown());
+    EXPECT_TRUE(menu_->m_characterParent->activeSelf());
+}
