@@ -115,13 +115,17 @@ void BuildCard(GameObject* root, const CardSpec& spec) {
     card->PlayObj = play->gameObject();
 }
 
+// Character 0's skins, in catalogue order.
+constexpr const char* kSkinIds[] = {"Default", "Spring", "Gold",   "Crystal",
+                                    "Ember",   "Aurora", "Veteran"};
+
 void RegisterSprites() {
     for (int i = 0; i < 2; ++i)
         AddSprite("UI/Player" + std::to_string(i), 128, 128);
     AddSprite("UI/AnimalIcon", 128, 128);
     for (int id = 1; id <= 2; ++id)
         AddSprite("UI/Maps/Map" + std::to_string(id), 320, 240);
-    for (const char* skin : {"Default", "Gold", "Crystal", "Veteran"})
+    for (const char* skin : kSkinIds)
         AddSprite(std::string("UI/Skins/") + skin, 96, 96);
     for (const char* gender : {"Male", "Female"})
         AddSprite(std::string("UI/Gender/") + gender, 48, 48);
@@ -134,6 +138,21 @@ void RegisterSprites() {
 void RegisterSkinLooks() {
     AddMaterial("Materials/Skins/Gold", engine::Color(1.0f, 0.84f, 0.0f, 1.0f));
     AddMaterial("Materials/Skins/Crystal", engine::Color(0.6f, 0.9f, 1.0f, 0.8f));
+    AddMaterial("Materials/Skins/Spring", engine::Color(0.55f, 0.85f, 0.45f, 1.0f));
+    AddMaterial("Materials/Skins/Ember", engine::Color(0.95f, 0.35f, 0.1f, 1.0f));
+    AddMaterial("Materials/Skins/Aurora", engine::Color(0.3f, 0.95f, 0.75f, 1.0f));
+    // The skin panel's preview models: a coat-coloured body per skin (the two plain coats have
+    // preview colours only).
+    AddMaterial("Materials/Skins/Default", engine::Color(0.5f, 0.5f, 0.52f, 1.0f));
+    AddMaterial("Materials/Skins/Veteran", engine::Color(0.45f, 0.35f, 0.28f, 1.0f));
+    for (const char* skin : kSkinIds) {
+        const std::string id = skin;
+        Resources::RegisterTemplate("Skins/Preview/" + id, [id](GameObject* root) {
+            auto* body = root->AddComponent<engine::MeshRenderer>();
+            body->mesh = Resources::Load<engine::Mesh>("Meshes/Animal0");
+            body->materials = {Resources::Load<engine::Material>("Materials/Skins/" + id)};
+        });
+    }
     Resources::RegisterTemplate("Effects/Skins/CrystalSparkle", [](GameObject* root) {
         auto* sparkle = root->AddComponent<engine::ParticleSystem>();
         sparkle->shape.enabled = true;

@@ -19,6 +19,9 @@ class Transform;
 
 namespace game {
 class AttributesContentUI;
+class SkinSelectUI;
+class SkinShop;
+class StartSceneUI;
 class SkillContentUI;
 class UISkillList;
 }  // namespace game
@@ -41,6 +44,16 @@ void BuildMoreGameScene();
 // controls get its show and hide animation, the follow camera its look drag.
 void BuildGameHud(const MapDef& map, game::UISkillList* skillBar,
                   engine::GameObject* movementControls, engine::FreeLookCamera* camera);
+
+// The skin panel (its holder under `parent`, the panel hidden) with its card template and the
+// 3-D preview's anchor.
+game::SkinSelectUI* BuildSkinSelectPanel(engine::Transform* parent);
+// The skin shop's screen (hidden) under `panels` and its confirmation dialog under `dialogs`.
+game::SkinShop* BuildSkinShop(engine::Transform* panels, engine::Transform* dialogs);
+// Both skin screens in the start menu: the panel opened by the character selection, closed by
+// back or next back to the menu view; the shop shown by the main panel's shop button.
+void BuildSkinScreens(game::StartSceneUI& ui, engine::Transform* mainPanel,
+                      engine::Transform* panels, engine::Transform* dialogs);
 
 // The attribute panel's statistics and its four rows (ids 0 to 3), each with an upgrade button.
 void BuildAttributeRows(engine::Transform* parent, game::AttributesContentUI& panel);

@@ -430,6 +430,7 @@ void BuildStartMenu() {
     BuildMainMenu(*ui, menu->transform(), previews);
     BuildPanels(*ui, panels->transform());
     BuildDialogs(*ui, dialogs->transform());
+    BuildSkinScreens(*ui, ui->m_MainPanel->transform(), panels->transform(), dialogs->transform());
     BuildStartSceneProgression(*ui, ui->m_MainPanel->transform(), panels->transform());
 }
 

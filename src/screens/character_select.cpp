@@ -23,6 +23,7 @@
 #include "platform/time.h"
 #include "progression/save_quest.h"
 #include "screens/screen_calls.h"
+#include "screens/skin_select_ui.h"
 #include "screens/start_scene_ui.h"
 
 namespace game {
@@ -316,8 +317,7 @@ void CharacterSelectMgr::OpenSkinSelectUI() {
         OnPlayerChanged.Raise();
         ApplyButtonRule();
     }
-    // TODO(screens): SkinSelectUI::ShowCharacterSkins(m_SelectedIndex) on m_SkinSelectUI once
-    // the skin selection panel exists.
+    if (SkinSelectUI* panel = m_SkinSelectUI.get()) panel->ShowCharacterSkins(m_SelectedIndex);
     if (StartSceneUI* menu = StartSceneUI::main.get()) {
         if (CameraBgStateTween* cam = menu->CameraControl.get()) cam->GoToB();
     }

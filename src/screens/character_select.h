@@ -26,6 +26,7 @@ class QuestMessageList;
 namespace game {
 
 class BackgroundScale;
+class SkinSelectUI;
 
 // What a character preview tells about its character, authored on the preview template.
 struct CharacterInfo {
@@ -84,7 +85,7 @@ class CharacterSelectMgr : public engine::Script {
     engine::Ref<engine::GameObject> m_SelectButton;
     engine::Ref<engine::GameObject> m_NextButton;
     engine::Ref<engine::Button> m_SkinButton;
-    // TODO(screens): m_SkinSelectUI (SkinSelectUI), the skin selection panel.
+    engine::Ref<SkinSelectUI> m_SkinSelectUI;
     engine::Ref<engine::QuestMessageList> message;  // sent on an unlock
     engine::Ref<engine::Image> m_CurrentSkinIcon;
     int m_SelectedIndex = 0;

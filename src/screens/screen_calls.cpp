@@ -3,6 +3,7 @@
 #include "ads/mobile_ads_manager.h"
 #include "core/analytics_manager.h"
 #include "core/audio_manager.h"
+#include "platform/engine.h"
 
 namespace game::screens {
 
@@ -58,6 +59,13 @@ bool RewardAdReady() {
 bool InterstitialReady() {
     MobileAdsManager* ads = MobileAdsManager::Instance.get();
     return ads && ads->IsInterstitialReady();
+}
+
+void RemoveFromRow(engine::GameObject* entry) {
+    if (!entry) return;
+    entry->transform()->SetParent(nullptr, false);
+    entry->SetActive(false);
+    engine::Destroy(entry);
 }
 
 }  // namespace game::screens

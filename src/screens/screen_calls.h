@@ -34,6 +34,10 @@ bool InterstitialReady();
 inline void Show(const engine::Ref<engine::GameObject>& go, bool shown) {
     if (engine::GameObject* g = go.get()) g->SetActive(shown);
 }
+// Takes a list entry off its row at once, then destroys it: destruction waits for the frame's
+// end, and the row's layout and readers must see the remaining entries only.
+void RemoveFromRow(engine::GameObject* entry);
+
 inline bool IsShown(const engine::Ref<engine::GameObject>& go) {
     engine::GameObject* g = go.get();
     return g && g->activeInHierarchy();

@@ -135,8 +135,13 @@ TEST_F(MenusContentTest, CharacterPreviewsComeInIndexOrder) {
     EXPECT_EQ(previews[1]->GetComponent<game::CharacterSelectChar>()->m_Info->price, 50);
     auto skins = engine::Resources::Load<game::CharacterSkinData>("SkinData/Character0");
     ASSERT_NE(skins, nullptr);
-    EXPECT_EQ(skins->skins.size(), 4u);
+    EXPECT_EQ(skins->skins.size(), 7u);
     EXPECT_TRUE(skins->enableAdTrial);
+    // Every skin has its icon and its preview model.
+    for (const game::SkinInfo& s : skins->skins) {
+        EXPECT_TRUE(s.icon) << s.skinId;
+        EXPECT_TRUE(s.skinPrefab.get()) << s.skinId;
+    }
 }
 
 }  // namespace
