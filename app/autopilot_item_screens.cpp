@@ -160,6 +160,10 @@ class Script {
     std::deque<Step> steps_;
 };
 
+// With --dev-tools the pack tester owns B: the inventory opens by its HUD button and closes by
+// its own close button instead.
+engine::PerRun<bool> inventoryByButton{false};
+
 Script::Step Key(engine::KeyCode key, std::function<bool()> when = {}) {
     return [key, when] {
         if (when && !when()) return false;
@@ -178,9 +182,29 @@ Script::Step TapOn(std::function<engine::GameObject*()> find, std::function<bool
 
 // B, 全部, the slot of the item, Use (the inventory closes itself after a use in a game scene),
 // and B when it is still open.
+Script::Step OpenInventory() {
+    if (!inventoryByButton.get()) return Key(engine::KeyCode::B, [] { return !InventoryOpen(); });
+    return TapOn(
+        [] {
+            game::ItemUIManager* m = Manager();
+            return m ? Object(m->inventoryButton.get()) : nullptr;
+        },
+        [] { return !InventoryOpen(); });
+}
+
+Script::Step CloseInventory() {
+    if (!inventoryByButton.get()) return Key(engine::KeyCode::B, InventoryOpen);
+    return TapOn(
+        [] {
+            game::InventoryUI* ui = Inventory();
+            return ui ? Object(ui->closeButton.get()) : nullptr;
+        },
+        InventoryOpen);
+}
+
 std::vector<Script::Step> UseFromInventory(int id, bool sell = false) {
     return {
-        Key(engine::KeyCode::B, [] { return !InventoryOpen(); }),
+        OpenInventory(),
         TapOn(AllTab),
         TapOn([id] {
             game::InventoryUI* ui = Inventory();
@@ -193,7 +217,7 @@ std::vector<Script::Step> UseFromInventory(int id, bool sell = false) {
                             : nullptr;
             },
             CardOpen),
-        Key(engine::KeyCode::B, InventoryOpen),
+        CloseInventory(),
     };
 }
 
@@ -458,6 +482,7 @@ void Install(ModuleContext& m) {
     State& st = *state.get();
     Watch(st);
     const bool optIn = m.options.itemScreens;
+    inventoryByButton = m.options.devTools;
     // The 30 s marks of game time spent in game scenes (a replay's scene counts on).
     m.AddAfterFrame([&st] {
         if (!InGameScene()) return;

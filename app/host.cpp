@@ -62,7 +62,8 @@ std::string Usage() {
            "                   [--ads adrova=V,mediora=V] [--ad-server HOST[:PORT]]\n"
            "                   [--pause-at T[:D]] [--item-screens] [--feedback TEXT]\n"
            "                   [--feedback-url URL] [--rate] [--more-apps]\n"
-           "                   [--kill-player-at SECONDS] [--rewards] [--trace-saves FILE]\n";
+           "                   [--kill-player-at SECONDS] [--rewards] [--trace-saves FILE]\n"
+           "                   [--dev-tools] [--capture FILE]\n";
 }
 
 namespace {
@@ -187,6 +188,16 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             } else {
                 o.feedbackUrl = *v;
             }
+        } else if (a == "--dev-tools") {
+            o.devTools = true;
+        } else if (a == "--capture") {
+            auto* v = value();
+            if (!v) return std::nullopt;
+            if (v->empty()) {
+                error = "--capture needs a file name";
+                return std::nullopt;
+            }
+            o.captureFile = *v;
         } else if (a == "--rate") {
             o.rate = true;
         } else if (a == "--rewards") {

@@ -38,6 +38,10 @@ struct Options {
     std::optional<double> killPlayerAt;   // game seconds into the first game scene
     // Opt-in: the autopilot claims the sign-in, the gift, achievements and daily quests.
     bool rewards = false;
+    // The pack developer tools in each game scene, worked by their keys (--dev-tools).
+    bool devTools = false;
+    // A PNG of the main camera's view at the end of the run (--capture FILE).
+    std::string captureFile;
 };
 
 // Ends the run after this frame with the exit code (the report is still written); the first

@@ -71,7 +71,8 @@ std::shared_ptr<engine::AnimatorController> CreatureAnimator(bool fish) {
     return c;
 }
 
-// The floating name and health bar over a creature.
+}  // namespace
+
 void BuildHealthBar(GameObject* root, game::AnimalStats* stats, float height) {
     engine::Canvas* canvas = kit::MakeBarCanvas(root->transform(), {.height = height});
     engine::Transform* ui = canvas->transform();
@@ -94,6 +95,8 @@ void BuildHealthBar(GameObject* root, game::AnimalStats* stats, float height) {
     stats->healthText = healthText;
     stats->healthSlider = slider;
 }
+
+namespace {
 
 // The parts every creature has, land or fish: the body with its "Health", stats, the shared
 // probe and the health bar. Returns the stats for the caller to finish.

@@ -6,6 +6,10 @@
 
 #include "platform/math.h"
 
+namespace game {
+class AnimalStats;
+}
+
 namespace engine {
 class Camera;
 class GameObject;
@@ -42,6 +46,9 @@ const std::string& FishSchoolName();
 // Templates "Enemy/" + species, "EnemyFish/" + fish, the popups of "EffectPool" and
 // "Effect/LevelUpEffect".
 void RegisterCreatures();
+
+// The floating name and health bar over a creature, `height` metres over its pivot.
+void BuildHealthBar(engine::GameObject* root, game::AnimalStats* stats, float height);
 
 // The ground and water probe every creature template shares: terrain heights, and the water
 // box of the map being played (each map scene sets it).

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "content/creatures.h"
+#include "content/family_content.h"
 #include "content/hud_content.h"
 #include "content/item_content.h"
 #include "content/item_screens.h"
@@ -21,6 +22,7 @@
 #include "platform/terrain.h"
 #include "platform/value_assets.h"
 #include "platform/world_links.h"
+#include "screens/game_scene_ui.h"
 
 namespace content {
 namespace {
@@ -69,11 +71,14 @@ void BuildMapScene(const MapDef& map) {
     GameObject* skillBtn = GameObject::Create("SkillBtn");
 
     AddBuffManager();
+    // Before the HUD's family parts and the player loader: the first load finds the services.
+    BuildFamilySystems();
     BuildCreatureSystems(map, cameraObj, water);
     BuildWorld(map, cameraObj, sky);
     game::UISkillList* skillPanel = BuildHudSkillPanel();
     BuildItemScreens(true);
     BuildGameHud(map, skillPanel, controls, freeLook);
+    if (auto* gameHud = engine::FindObjectOfType<game::GameSceneUI>(true)) BuildFamilyHud(*gameHud);
 
     // Last, so every system it links already exists when it builds the player.
     auto* loader = GameObject::Create("LoadPlayer")->AddComponent<game::LoadPlayer>();
@@ -95,6 +100,7 @@ std::string MapSceneName(int mapId) {
 
 void RegisterMaps() {
     RegisterCreatures();
+    RegisterFamilyContent();
     RegisterWorld();
     RegisterItemWorldTemplates();
     RegisterHudTemplates();

@@ -6,6 +6,8 @@
 #include "core/save_store.h"
 #include "core/ui/ui_skill_list.h"
 #include "creatures/spawn_manager.h"
+#include "packs/courtship.h"
+#include "packs/player_family_system.h"
 #include "platform/animal/animal_controller.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
@@ -102,8 +104,10 @@ void LoadPlayer::ReloadPlayer(const std::vector<std::shared_ptr<engine::Quest>>&
         SetControllerUI(player->animalType);
         SetSkillBtn(player->HasSkills);
     }
-    // TODO(packs): PlayerFamilySystem::RestoreFamilyOnLoad and
-    // CourtshipManager::ScheduleAutoSpawnMate when those services exist.
+    if (PlayerFamilySystem* family = PlayerFamilySystem::Instance.get())
+        family->RestoreFamilyOnLoad();
+    if (CourtshipManager* courtship = CourtshipManager::Instance.get())
+        courtship->ScheduleAutoSpawnMate();
 }
 
 void LoadPlayer::TryApplySavedSkinToRuntimePlayer(engine::GameObject* player, int characterIndex) {

@@ -82,7 +82,7 @@ void Player::OnDestroy() {
 
 void Player::UpdatePlayerAttribute() {
     if (engine::Stat* health = HealthOf(mStats.get())) {
-        const float max = static_cast<float>(SaveStore::MaxHealth());
+        const float max = static_cast<float>(SaveStore::MaxHealth()) * familyHealth_;
         health->SetMax(max);
         health->SetValue(max);
     }
@@ -113,9 +113,20 @@ void Player::SetAttackFactor(float factor) {
     WriteAttack();
 }
 
+void Player::SetFamilyFactors(float attack, float health) {
+    familyAttack_ = attack;
+    familyHealth_ = health;
+    WriteAttack();
+    if (engine::Stat* stat = HealthOf(mStats.get())) {
+        const float max = static_cast<float>(SaveStore::MaxHealth()) * familyHealth_;
+        stat->SetMax(max);
+        if (stat->Value > max) stat->SetValue(max);
+    }
+}
+
 void Player::WriteAttack() {
     if (!attackVar || !doubleAttackVar) return;
-    attackVar->Value = SaveStore::MaxAttack() * attackFactor_;
+    attackVar->Value = SaveStore::MaxAttack() * attackFactor_ * familyAttack_;
     doubleAttackVar->Value = 2.0f * attackVar->Value;
 }
 

@@ -94,9 +94,19 @@ class Player : public engine::Script {
     void SetAttackFactor(float factor);
     float attackFactor() const { return attackFactor_; }
 
+    // The family buff's factors on attack and on the "Health" maximum (1 without a family). The
+    // one attack write and every write of the "Health" maximum apply them, so a level-up, an
+    // upgrade or a boost never drops the buff. Setting them rewrites attack and the maximum at
+    // once; the current health is cut down to a lowered maximum, never raised.
+    void SetFamilyFactors(float attack, float health);
+    float familyAttackFactor() const { return familyAttack_; }
+    float familyHealthFactor() const { return familyHealth_; }
+
   private:
     void WriteAttack();
     float attackFactor_ = 1.0f;
+    float familyAttack_ = 1.0f;
+    float familyHealth_ = 1.0f;
 };
 
 }  // namespace game

@@ -70,6 +70,17 @@ void ButtonBindings::Add(engine::Button* button, std::function<void()> action) {
                         button->onClick.AddListener(std::move(action)));
 }
 
+void ButtonBindings::Rebind(engine::Button* button, std::function<void()> action) {
+    if (!button) return;
+    std::erase_if(bound_, [button](const auto& entry) {
+        engine::Button* b = entry.first.get();
+        if (b != button) return !b;
+        b->onClick.RemoveListener(entry.second);
+        return true;
+    });
+    Add(button, std::move(action));
+}
+
 void ButtonBindings::Clear() {
     for (auto& [button, id] : bound_) {
         if (engine::Button* b = button.get()) b->onClick.RemoveListener(id);

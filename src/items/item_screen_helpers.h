@@ -98,6 +98,9 @@ class ButtonBindings {
     // Nothing for a missing button.
     void Add(const engine::Ref<engine::Button>& button, std::function<void()> action);
     void Add(engine::Button* button, std::function<void()> action);
+    // The same after taking off what this holder bound to the button before, so binding again
+    // never leaves a second copy.
+    void Rebind(engine::Button* button, std::function<void()> action);
     void Clear();
 
   private:

@@ -10,6 +10,7 @@
 #include "creatures/spawn_manager.h"
 #include "packs/pack_data.h"
 #include "packs/pack_manager.h"
+#include "packs/player_family_system.h"
 #include "platform/animal/animal_controller.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -246,8 +247,8 @@ void BreedingSystem::CreateOffspring(std::shared_ptr<PackMember> parent1,
         if (*p && (p == &parent1 || parent2 != parent1)) (*p)->Offspring().push_back(member);
     }
     if (pack->isPlayerFamily) {
-        // TODO(packs): PlayerFamilySystem::ConvertToFamilyMember for the young once the family
-        // service exists.
+        if (PlayerFamilySystem* family = PlayerFamilySystem::Instance.get())
+            family->ConvertToFamilyMember(stats);
     }
     ++totalOffspringCount;
     if (debugMode)

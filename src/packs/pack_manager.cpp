@@ -251,7 +251,9 @@ std::shared_ptr<PackData> PackManager::GetNearestPack(const engine::Vector3& pos
     std::shared_ptr<PackData> best;
     float bestDistance = std::numeric_limits<float>::infinity();
     for (const auto& pack : activePacks) {
-        if (!SameSpeciesIgnoreCase(pack->species, species)) continue;
+        // The player's family takes only its mates and cubs, never a wild creature that happens
+        // to share the player's species.
+        if (pack->isPlayerFamily || !SameSpeciesIgnoreCase(pack->species, species)) continue;
         const float d = engine::Vector3::Distance(position, pack->territoryCenter);
         if (d < maxDistance && d < bestDistance) {
             best = pack;

@@ -161,6 +161,12 @@ void AIBrain::Begin() {
     nextThink_ = Time::time() + thinkInterval * static_cast<float>(sequence() % 8) / 8.0f;
 }
 
+void AIBrain::Restart() {
+    if (!isActiveAndEnabled()) return;
+    Halt();
+    Begin();
+}
+
 void AIBrain::Halt() {
     if (!running_) return;
     ExitCurrent();

@@ -126,6 +126,11 @@ class AIBrain : public Script {
     // keeps running without a state until it is given one.
     void StartNewState(std::shared_ptr<AIState> state);
     bool IsRunning() const { return running_; }
+    // Stops (every task exits, the animal stands) and begins again at once from startState,
+    // as an enable does. A state the game gives as startState is where the brain begins after
+    // every restart, re-enable and revive. Nothing while the brain is disabled or its animal
+    // dead (it begins when enabled or revived).
+    void Restart();
     // Seconds since the current state began.
     float StateTime() const;
 

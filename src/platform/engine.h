@@ -61,6 +61,7 @@ enum ServiceRank : int {
     kRankMediora = 740,
     kRankUI = 800,
     kRankNotifications = 900,
+    kRankCapture = 950,  // after the UI's layouts, so a capture sees the frame's final boxes
 };
 
 // A facility the engine owns besides the object world (physics, navigation, ...). Created on first

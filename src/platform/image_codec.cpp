@@ -175,23 +175,62 @@ ImageResult DecodeImage(std::string_view bytes, DecodedImage& out, const ImageLi
     return ImageResult::Fail("not a PNG or JPEG image");
 }
 
-ImageResult EncodePng(int width, int height, const std::uint8_t* rgba, std::string& out) {
-    if (width <= 0 || height <= 0 || !rgba) return ImageResult::Fail("no pixels to encode");
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgba, 0, nullptr))
-        return ImageResult::Fail(std::string("PNG: ") + image.message);
-    std::string buffer(size, '\0');
-    if (!png_image_write_to_memory(&image, buffer.data(), &size, 0, rgba, 0, nullptr))
-        return ImageResult::Fail(std::string("PNG: ") + image.message);
-    buffer.resize(size);
+namespace {
+
+void AppendToString(png_structp png, png_bytep data, png_size_t length) {
+    auto* out = static_cast<std::string*>(png_get_io_ptr(png));
+    out->append(reinterpret_cast<const char*>(data), length);
+}
+
+void FlushNothing(png_structp) {}
+
+void WarnNothing(png_structp, png_const_charp) {}
+
+void FailEncode(png_structp png, png_const_charp message) {
+    auto* error = static_cast<std::string*>(png_get_error_ptr(png));
+    if (error) *error = message ? message : "unknown error";
+    png_longjmp(png, 1);
+}
+
+}  // namespace
+
+ImageResult EncodePng(int width, int height, const std::uint8_t* pixels, PixelFormat format,
+                      std::string& out) {
+    if (width <= 0 || height <= 0 || !pixels) return ImageResult::Fail("no pixels to encode");
+    const int channels = format == PixelFormat::Rgb8 ? 3 : 4;
+    // One pass straight into the buffer: the encoded size is not known in advance, and a
+    // second, measuring pass would double the cost of every capture.
+    std::string error;
+    std::string buffer;
+    buffer.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) / 4 + 1024);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, FailEncode,
+                                              WarnNothing);
+    if (!png) return ImageResult::Fail("PNG: out of memory");
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return ImageResult::Fail("PNG: out of memory");
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return ImageResult::Fail("PNG: " + error);
+    }
+    png_set_write_fn(png, &buffer, AppendToString, FlushNothing);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 channels == 3 ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    const std::size_t stride = static_cast<std::size_t>(width) * static_cast<std::size_t>(channels);
+    for (int y = 0; y < height; ++y)
+        png_write_row(png, pixels + static_cast<std::size_t>(y) * stride);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
     out = std::move(buffer);
     return ImageResult::Ok();
+}
+
+ImageResult EncodePng(int width, int height, const std::uint8_t* rgba, std::string& out) {
+    return EncodePng(width, height, rgba, PixelFormat::Rgba8, out);
 }
 
 }  // namespace engine

@@ -33,6 +33,12 @@ ImageFormat DetectImageFormat(std::string_view bytes);
 // PNG of any colour type and bit depth (palettes, grey, alpha, 16-bit, interlaced) via libpng, or
 // baseline/progressive JPEG via libjpeg-turbo; chosen by signature.
 ImageResult DecodeImage(std::string_view bytes, DecodedImage& out, const ImageLimits& limits = {});
+// How encoded pixels are laid out: 8 bits a sample, top row first, rows packed.
+enum class PixelFormat { Rgb8, Rgba8 };
+
+// Pixels as an 8-bit RGB or RGBA PNG (the same layout as given).
+ImageResult EncodePng(int width, int height, const std::uint8_t* pixels, PixelFormat format,
+                      std::string& out);
 // RGBA8 pixels (top row first) as an 8-bit RGBA PNG.
 ImageResult EncodePng(int width, int height, const std::uint8_t* rgba, std::string& out);
 

@@ -43,6 +43,8 @@ class RenderingService : public EngineService {
     Camera* MainCamera() const;
 
     std::size_t rendererCount() const { return renderers_.size() - holes_; }
+    // The registered renderers for a read-only walk (a removed one leaves a null hole).
+    const std::vector<Renderer*>& renderers() const { return renderers_; }
     std::size_t visibleCount() const { return visible_; }
 
   private:
