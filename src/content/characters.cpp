@@ -8,6 +8,7 @@
 #include "core/animal_types.h"
 #include "core/player.h"
 #include "core/player_survival_system.h"
+#include "packs/family_damage_receiver.h"
 #include "platform/animal/animal_controller.h"
 #include "platform/animal/animal_input.h"
 #include "platform/animal/attack_trigger.h"
@@ -165,7 +166,10 @@ void BuildCharacter(GameObject* root, const CharacterSpec& kind) {
     animalStats->rigid = b.body;
     animalStats->bindControllerDeath = true;
     animalStats->bindHealthChange = true;
-    auto* receiver = root->AddComponent<engine::DamageReceiver>();
+    // Male: the family's litters then come from the character's own cub template.
+    animalStats->gender = game::AnimalGender::Male;
+    // Refuses hits among the player and its family; every other hit as before.
+    auto* receiver = root->AddComponent<game::FamilyDamageReceiver>();
     receiver->animal = animal;
 
     AddCharacterSkills(root, kind.bodyLength);
