@@ -385,14 +385,14 @@ void Engine::EnableComponents(std::vector<Component*> comps) {
         if (!c) continue;
         GameObject* g = c->gameObject_;
         if (!g->activeInHierarchy_ || g->markedForDestroy_) continue;
-        if (auto* s = dynamic_cast<Script*>(c)) {
+        if (auto* s = ComponentAs<Script>(c)) {
             if (!s->awoken_) {
                 s->awoken_ = true;
                 s->Awake();
             }
             if (r.raw() && s->enabled_ && g->activeInHierarchy_ && !g->markedForDestroy_)
                 EnableScript(s);
-        } else if (auto* b = dynamic_cast<Behaviour*>(c)) {
+        } else if (auto* b = ComponentAs<Behaviour>(c)) {
             if (b->enabled_) b->NotifyEnabled();
         }
     }
@@ -469,11 +469,11 @@ void Engine::OnActiveChanged(GameObject* go, bool wasActive) {
             auto* g = static_cast<GameObject*>(r.raw());
             if (!g || k >= g->components_.size()) break;
             Component* c = g->components_[k].get();
-            if (auto* s = dynamic_cast<Script*>(c)) {
+            if (auto* s = ComponentAs<Script>(c)) {
                 const RefBase self(s);
                 DisableScript(s);
                 if (self.raw()) StopTasksOf(s);
-            } else if (auto* b = dynamic_cast<Behaviour*>(c)) {
+            } else if (auto* b = ComponentAs<Behaviour>(c)) {
                 if (b->enabled_) b->NotifyDisabled();
             }
         }
@@ -483,7 +483,7 @@ void Engine::OnActiveChanged(GameObject* go, bool wasActive) {
 void Engine::OnBehaviourEnabledChanged(Behaviour* b) {
     GameObject* g = b->gameObject_;
     if (!g->woken_ || !g->activeInHierarchy_ || g->markedForDestroy_) return;
-    if (auto* s = dynamic_cast<Script*>(b)) {
+    if (auto* s = ComponentAs<Script>(b)) {
         if (s->enabled_) {
             if (!s->awoken_) {
                 s->awoken_ = true;
@@ -518,7 +518,7 @@ void Engine::Destroy(Object* target, float delaySeconds) {
             t->markedForDestroy_ = true;
         endOfFrameDestroys_.push_back(g);
     } else if (auto* c = dynamic_cast<Component*>(target)) {
-        if (dynamic_cast<Transform*>(c)) {
+        if (ComponentAs<Transform>(c)) {
             Debug::LogError("Destroying a Transform is not allowed; destroy its object instead");
             return;
         }
@@ -531,7 +531,7 @@ void Engine::DestroyImmediate(Object* target) {
     if (auto* g = dynamic_cast<GameObject*>(target)) {
         DestroyObjectNow(g);
     } else if (auto* c = dynamic_cast<Component*>(target)) {
-        if (dynamic_cast<Transform*>(c)) {
+        if (ComponentAs<Transform>(c)) {
             Debug::LogError("Destroying a Transform is not allowed; destroy its object instead");
             return;
         }
@@ -541,7 +541,7 @@ void Engine::DestroyImmediate(Object* target) {
 
 void Engine::DestroyComponentNow(Component* c) {
     GameObject* g = c->gameObject_;
-    if (auto* s = dynamic_cast<Script*>(c)) {
+    if (auto* s = ComponentAs<Script>(c)) {
         if (g->woken_) {
             DisableScript(s);
             if (s->awoken_) s->OnDestroy();
@@ -549,11 +549,11 @@ void Engine::DestroyComponentNow(Component* c) {
         StopTasksOf(s);
         CancelInvoke(s, nullptr);
         s->dying_ = true;
-    } else if (auto* b = dynamic_cast<Behaviour*>(c)) {
+    } else if (auto* b = ComponentAs<Behaviour>(c)) {
         if (g->woken_ && g->activeInHierarchy_ && b->enabled_) b->NotifyDisabled();
     }
     // Only scripts are on the hook lists (and a cast of anything else would be undefined).
-    if (auto* s = dynamic_cast<Script*>(c)) {
+    if (auto* s = ComponentAs<Script>(c)) {
         for (int h = 0; h < kHookCount; ++h)
             std::replace(hookLists_[h].begin(), hookLists_[h].end(), s,
                          static_cast<Script*>(nullptr));
@@ -586,9 +586,9 @@ void Engine::DestroyObjectNow(GameObject* go) {
         if (!g->woken_) continue;
         for (std::size_t k = 0; k < g->components_.size(); ++k) {
             Component* c = g->components_[k].get();
-            if (auto* s = dynamic_cast<Script*>(c)) {
+            if (auto* s = ComponentAs<Script>(c)) {
                 DisableScript(s);
-            } else if (auto* b = dynamic_cast<Behaviour*>(c)) {
+            } else if (auto* b = ComponentAs<Behaviour>(c)) {
                 if (g->activeInHierarchy_ && b->enabled_) b->NotifyDisabled();
             }
         }
@@ -596,7 +596,7 @@ void Engine::DestroyObjectNow(GameObject* go) {
     for (GameObject* g : tree) {
         if (!g->woken_) continue;
         for (std::size_t k = 0; k < g->components_.size(); ++k) {
-            if (auto* s = dynamic_cast<Script*>(g->components_[k].get())) {
+            if (auto* s = ComponentAs<Script>(g->components_[k].get())) {
                 if (s->awoken_ && !s->dying_) {
                     s->dying_ = true;
                     s->OnDestroy();
@@ -608,7 +608,7 @@ void Engine::DestroyObjectNow(GameObject* go) {
     bool anyScript = false;
     for (GameObject* g : tree) {
         for (auto& c : g->components_) {
-            if (auto* s = dynamic_cast<Script*>(c.get())) {
+            if (auto* s = ComponentAs<Script>(c.get())) {
                 s->dying_ = true;
                 StopTasksOf(s);
                 CancelInvoke(s, nullptr);
@@ -725,7 +725,7 @@ GameObject* Engine::Instantiate(const GameObject* original, Transform* parent,
                 }
                 Component* raw = copy.get();
                 ctx.Map(c.get(), raw);
-                g->Attach(std::move(copy), c->clone_, c->executionOrder_, c->hooks_);
+                g->Attach(std::move(copy), c->clone_, c->executionOrder_, c->hooks_, c->classKey_);
             }
             const auto& kids = src->transform_->children_;
             for (auto it = kids.rbegin(); it != kids.rend(); ++it) {

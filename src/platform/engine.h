@@ -203,7 +203,7 @@ class Engine {
             GameObject* g = objects_[i].get();
             if (!g || g->markedForDestroy_) continue;
             for (std::size_t k = 0; k < g->components_.size(); ++k) {
-                if (auto* s = dynamic_cast<Script*>(g->components_[k].get())) {
+                if (auto* s = ComponentAs<Script>(g->components_[k].get())) {
                     if (!awokenOnly || s->awoken_) f(s);
                 }
             }
@@ -339,6 +339,17 @@ inline void DontDestroyOnLoad(Component* c) {
     DontDestroyOnLoad(c->gameObject());
 }
 
+namespace detail {
+template <class T>
+Behaviour* AsBehaviour(T* t) {
+    if constexpr (std::is_base_of_v<Component, T>) {
+        return ComponentAs<Behaviour>(static_cast<Component*>(t));
+    } else {
+        return dynamic_cast<Behaviour*>(t);
+    }
+}
+}  // namespace detail
+
 template <class T>
 T* FindObjectOfType(bool includeInactive = false) {
     T* found = nullptr;
@@ -346,10 +357,10 @@ T* FindObjectOfType(bool includeInactive = false) {
         [&](GameObject* g) {
             found = g->GetComponent<T>();
             if (found && !includeInactive) {
-                if (auto* b = dynamic_cast<Behaviour*>(found); b && !b->enabled()) {
+                if (Behaviour* b = detail::AsBehaviour(found); b && !b->enabled()) {
                     found = nullptr;
                     for (T* t : g->GetComponents<T>()) {
-                        auto* bt = dynamic_cast<Behaviour*>(t);
+                        Behaviour* bt = detail::AsBehaviour(t);
                         if (!bt || bt->enabled()) {
                             found = t;
                             break;
@@ -368,7 +379,7 @@ std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
     Engine::Current().ForEachObject(
         [&](GameObject* g) {
             for (T* t : g->GetComponents<T>()) {
-                auto* b = dynamic_cast<Behaviour*>(t);
+                Behaviour* b = detail::AsBehaviour(t);
                 if (includeInactive || !b || b->enabled()) out.push_back(t);
             }
             return false;

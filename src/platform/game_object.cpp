@@ -18,6 +18,7 @@ int g_tellDepth = 0;
 Component::Component(const Component& other)
     : Object(other),
       clone_(other.clone_),
+      classKey_(other.classKey_),
       executionOrder_(other.executionOrder_),
       hooks_(other.hooks_) {}
 
@@ -326,6 +327,7 @@ GameObject::GameObject(std::string name) : name_(std::move(name)) {
     auto t = std::make_unique<Transform>();
     transform_ = t.get();
     t->gameObject_ = this;
+    t->classKey_ = detail::TypeKey<Transform>();
     components_.push_back(std::move(t));
 }
 
@@ -355,12 +357,13 @@ void GameObject::SetActive(bool value) {
 }
 
 void GameObject::Attach(std::unique_ptr<Component> c, Component::CloneFn clone, int order,
-                        unsigned hooks) {
+                        unsigned hooks, std::size_t classKey) {
     Component* raw = c.get();
     raw->gameObject_ = this;
     raw->clone_ = clone;
     raw->executionOrder_ = order;
     raw->hooks_ = hooks;
+    raw->classKey_ = classKey;
     components_.push_back(std::move(c));
     Engine::Current().OnComponentAttached(raw);
 }
@@ -368,21 +371,6 @@ void GameObject::Attach(std::unique_ptr<Component> c, Component::CloneFn clone, 
 GameObject* GameObject::ParentObject() const {
     Transform* p = transform_->parent();
     return p ? p->gameObject() : nullptr;
-}
-
-void GameObject::VisitTree(bool includeInactive,
-                           const std::function<bool(const GameObject*)>& visit) const {
-    // Pre-order walk with an explicit stack keeps deep trees off the call stack.
-    std::vector<const GameObject*> stack{this};
-    while (!stack.empty()) {
-        const GameObject* g = stack.back();
-        stack.pop_back();
-        if (!includeInactive && !g->activeInHierarchy_) continue;
-        if (visit(g)) return;
-        const auto& kids = g->transform_->children();
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it)
-            stack.push_back((*it)->gameObject());
-    }
 }
 
 GameObject* GameObject::Find(std::string_view name) {

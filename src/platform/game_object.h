@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -13,6 +14,7 @@
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/routine.h"
+#include "platform/type_key.h"
 
 namespace engine {
 
@@ -55,6 +57,10 @@ class Component : public Object {
 
     int executionOrder() const { return executionOrder_; }
     std::uint64_t sequence() const { return sequence_; }
+    // The TypeKey of the component's own class, from the AddComponent that made it (copies keep
+    // it); kNoClass for a component attached some other way.
+    static constexpr std::size_t kNoClass = ~std::size_t{0};
+    std::size_t classKey() const { return classKey_; }
 
   private:
     friend class GameObject;
@@ -63,9 +69,63 @@ class Component : public Object {
     GameObject* gameObject_ = nullptr;
     CloneFn clone_ = nullptr;
     std::uint64_t sequence_ = 0;
+    std::size_t classKey_ = kNoClass;
     int executionOrder_ = 0;
     unsigned hooks_ = 0;
 };
+
+namespace detail {
+// Per target type T, indexed by a component class's key: how a component of that class reaches
+// its T (the byte offset from the component), kNotA when it is no T, kUnknown until first asked.
+inline constexpr std::ptrdiff_t kUnknownCast = PTRDIFF_MIN;
+inline constexpr std::ptrdiff_t kNotA = PTRDIFF_MAX;
+template <class T>
+std::vector<std::ptrdiff_t>& CastTable() {
+    static std::vector<std::ptrdiff_t> table;
+    return table;
+}
+template <class T>
+[[gnu::noinline]] T* LearnCast(Component* c) {
+    T* t = dynamic_cast<T*>(c);
+    const std::size_t key = c->classKey();
+    if (key != Component::kNoClass) {
+        auto& table = CastTable<T>();
+        if (table.size() <= key) table.resize(key + 1, kUnknownCast);
+        table[key] = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : kNotA;
+    }
+    return t;
+}
+}  // namespace detail
+
+// The component as a T (a class it derives from, or itself), else null: what dynamic_cast gives,
+// learned once per class and then read from a table.
+template <class T>
+T* ComponentAs(Component* c) {
+    static_assert(!std::is_const_v<T>);
+    if constexpr (std::is_same_v<T, Component>) {
+        return c;
+    } else {
+        if (!c) return nullptr;
+        const auto& table = detail::CastTable<T>();
+        const std::size_t key = c->classKey();
+        if (key < table.size()) {
+            const std::ptrdiff_t offset = table[key];
+            if (offset == detail::kNotA) return nullptr;
+            if (offset != detail::kUnknownCast) {
+                if constexpr (std::is_base_of_v<Component, T>) {
+                    return static_cast<T*>(c);
+                } else {
+                    return reinterpret_cast<T*>(reinterpret_cast<char*>(c) + offset);
+                }
+            }
+        }
+        return detail::LearnCast<T>(c);
+    }
+}
+template <class T>
+const T* ComponentAs(const Component* c) {
+    return ComponentAs<T>(const_cast<Component*>(c));
+}
 
 // A component that can be switched on and off.
 class Behaviour : public Component {
@@ -350,13 +410,13 @@ class GameObject : public Object {
         T* raw = owned.get();
         int order = 0;
         if constexpr (detail::HasExecutionOrder<T>) order = T::kExecutionOrder;
-        Attach(std::move(owned), &CloneAs<T>, order, detail::HookMask<T>());
+        Attach(std::move(owned), &CloneAs<T>, order, detail::HookMask<T>(), detail::TypeKey<T>());
         return raw;
     }
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (T* t = ComponentAs<T>(c.get())) return t;
         }
         return nullptr;
     }
@@ -364,7 +424,7 @@ class GameObject : public Object {
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (T* t = ComponentAs<T>(c.get())) out.push_back(t);
         }
         return out;
     }
@@ -416,12 +476,26 @@ class GameObject : public Object {
             return nullptr;
         }
     }
-    void Attach(std::unique_ptr<Component> c, Component::CloneFn clone, int order, unsigned hooks);
+    void Attach(std::unique_ptr<Component> c, Component::CloneFn clone, int order, unsigned hooks,
+                std::size_t classKey);
     GameObject* ParentObject() const;
     // Recomputes the cached active-in-hierarchy flag of this subtree.
     void RefreshActive();
     // Depth-first over this object and its descendants; stops when visit returns true.
-    void VisitTree(bool includeInactive, const std::function<bool(const GameObject*)>& visit) const;
+    template <class F>
+    void VisitTree(bool includeInactive, F&& visit) const {
+        // An explicit stack keeps deep trees off the call stack.
+        std::vector<const GameObject*> stack{this};
+        while (!stack.empty()) {
+            const GameObject* g = stack.back();
+            stack.pop_back();
+            if (!includeInactive && !g->activeInHierarchy_) continue;
+            if (visit(g)) return;
+            const auto& kids = g->transform_->children_;
+            for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+                stack.push_back((*it)->gameObject_);
+        }
+    }
 
     std::string name_;
     std::string tag_ = "Untagged";

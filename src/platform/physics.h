@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -101,8 +102,9 @@ class PhysicsWorld : public EngineService {
                                        QueryTriggerInteraction triggers);
     bool SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit* hit,
                     float maxDistance, int layerMask, QueryTriggerInteraction triggers);
-    std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, int layerMask,
-                                         QueryTriggerInteraction triggers);
+    std::vector<Collider*> OverlapSphere(
+        const Vector3& center, float radius, int layerMask, QueryTriggerInteraction triggers,
+        const std::function<bool(const Collider&)>* accept = nullptr);
     // Brings every collider to its object's current transform and fields. Queries sync only
     // what moved (any transform write at or above a collider), changed layer, was enabled, or
     // stands on edited terrain data; edits of a live collider's own fields (size, centre, radius,
@@ -184,6 +186,12 @@ class Physics {
     static std::vector<Collider*> OverlapSphere(
         const Vector3& center, float radius, int layerMask = AllLayers,
         QueryTriggerInteraction queryTriggerInteraction = QueryTriggerInteraction::UseGlobal);
+    // Decides for each candidate, before the exact test, whether it can be a result.
+    using ColliderFilter = std::function<bool(const Collider&)>;
+    // The same, leaving out the colliders `accept` rejects (their shapes are never tested).
+    static std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, int layerMask,
+                                                QueryTriggerInteraction queryTriggerInteraction,
+                                                const ColliderFilter& accept);
     static bool CheckSphere(
         const Vector3& center, float radius, int layerMask = AllLayers,
         QueryTriggerInteraction queryTriggerInteraction = QueryTriggerInteraction::UseGlobal);

@@ -161,7 +161,7 @@ std::vector<Ref<Script>> PhysicsWorld::Impl::Listeners(Collider* c) {
     std::vector<Ref<Script>> out;
     auto add = [&out](GameObject* g) {
         for (auto& comp : g->components()) {
-            if (auto* s = dynamic_cast<Script*>(comp.get())) out.emplace_back(s);
+            if (auto* s = ComponentAs<Script>(comp.get())) out.emplace_back(s);
         }
     };
     add(c->gameObject());

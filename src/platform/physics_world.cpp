@@ -170,10 +170,14 @@ struct ClosestSweep : btCollisionWorld::ConvexResultCallback {
 };
 
 struct Overlaps : btCollisionWorld::ContactResultCallback {
-    Overlaps(const btCollisionObject* probe, int mask, bool triggers)
-        : probe_(probe), mask_(mask), triggers_(triggers) {}
+    Overlaps(const btCollisionObject* probe, int mask, bool triggers,
+             const Physics::ColliderFilter* accept)
+        : probe_(probe), mask_(mask), triggers_(triggers), accept_(accept) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return QueryAccepts(proxy, mask_, triggers_);
+        if (!QueryAccepts(proxy, mask_, triggers_)) return false;
+        if (!accept_) return true;
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return (*accept_)(*BodyOf(o)->collider);
     }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                              const btCollisionObjectWrapper* w1, int, int) override {
@@ -204,6 +208,7 @@ struct Overlaps : btCollisionWorld::ContactResultCallback {
     const btCollisionObject* probe_;
     int mask_;
     bool triggers_;
+    const Physics::ColliderFilter* accept_;
 };
 
 }  // namespace
@@ -680,8 +685,8 @@ bool PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3
 }
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float radius,
-                                                   int layerMask,
-                                                   QueryTriggerInteraction triggers) {
+                                                   int layerMask, QueryTriggerInteraction triggers,
+                                                   const Physics::ColliderFilter* accept) {
     Impl& w = *impl_;
     if (Physics::autoSyncTransforms) w.SyncPending();
     std::vector<Collider*> out;
@@ -690,7 +695,7 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float 
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);
     probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), Bt(center)));
-    Overlaps cb(&probe, layerMask, HitsTriggers(triggers));
+    Overlaps cb(&probe, layerMask, HitsTriggers(triggers), accept);
     w.world.contactTest(&probe, cb);
     for (const ColliderBody* b : cb.found)
         out.push_back(b->collider);
@@ -764,6 +769,12 @@ bool Physics::SphereCast(const Vector3& origin, float radius, const Vector3& dir
 std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radius, int layerMask,
                                               QueryTriggerInteraction q) {
     return World().OverlapSphere(center, radius, layerMask, q);
+}
+
+std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radius, int layerMask,
+                                              QueryTriggerInteraction q,
+                                              const ColliderFilter& accept) {
+    return World().OverlapSphere(center, radius, layerMask, q, &accept);
 }
 
 bool Physics::CheckSphere(const Vector3& center, float radius, int layerMask,

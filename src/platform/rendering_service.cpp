@@ -152,7 +152,7 @@ void RenderingService::UpdateVisibility() {
         GameObject* g = r->gameObject();
         RefBase alive(g);
         for (std::size_t k = 0; k < g->components().size(); ++k) {
-            auto* s = dynamic_cast<Script*>(g->components()[k].get());
+            auto* s = ComponentAs<Script>(g->components()[k].get());
             if (!s || !CanHear(s)) continue;
             if (seen) {
                 s->OnBecameVisible();

@@ -192,4 +192,77 @@ TEST_F(Listeners, OnesStoppedDuringATellingAreNotToldAndAFreedTransformLetsGo) {
     EXPECT_EQ(Take(), std::vector<std::string>{"first moved"});
 }
 
+// ---------------------------------------------------------------- component lookup
+
+// A small class tree: two branches under Script, a grandchild, an interface beside the bases.
+class Shape : public engine::Script {};
+class Round : public Shape {};
+class Ball : public Round {};
+class Square : public Shape {};
+class Marked {
+  public:
+    virtual ~Marked() = default;
+    int mark = 7;
+};
+class MarkedBall : public Ball, public Marked {};
+class MarkedPlain : public engine::Behaviour, public Marked {};
+
+// What a walk with dynamic_cast over the components finds, the order the lookups must keep.
+template <class T>
+std::vector<T*> ByDynamicCast(GameObject* g) {
+    std::vector<T*> out;
+    for (auto& c : g->components()) {
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    }
+    return out;
+}
+
+class Lookup : public EngineStructure {
+  protected:
+    template <class T>
+    void ExpectSame(GameObject* g) {
+        const std::vector<T*> want = ByDynamicCast<T>(g);
+        EXPECT_EQ(g->GetComponents<T>(), want) << typeid(T).name();
+        EXPECT_EQ(g->GetComponent<T>(), want.empty() ? nullptr : want.front()) << typeid(T).name();
+    }
+    template <class... T>
+    void ExpectAll(GameObject* g) {
+        (ExpectSame<T>(g), ...);
+    }
+};
+
+TEST_F(Lookup, MatchesWhatDynamicCastFindsForBasesDerivedAndSiblingClasses) {
+    GameObject* g = GameObject::Create("mixed");
+    g->AddComponent<Square>();
+    g->AddComponent<MarkedBall>();
+    g->AddComponent<Round>();
+    g->AddComponent<MarkedPlain>();
+    g->AddComponent<Ball>();
+    GameObject* empty = GameObject::Create("plain");
+    // Twice: the second pass answers from what the first one learned.
+    for (int pass = 0; pass < 2; ++pass) {
+        ExpectAll<engine::Component, engine::Behaviour, engine::Script, Shape, Round, Ball, Square,
+                  Marked, MarkedBall, MarkedPlain, engine::Transform>(g);
+        ExpectAll<engine::Behaviour, Shape, Marked>(empty);
+    }
+    EXPECT_EQ(g->GetComponents<Marked>().front()->mark, 7);  // reached through the second base
+
+    // The same answers through copies, children, parents and the scene.
+    GameObject* copy = engine::Instantiate(g);
+    copy->transform()->SetParent(empty->transform());
+    ExpectAll<Shape, Round, Marked, MarkedPlain>(copy);
+    EXPECT_EQ(empty->GetComponentInChildren<Round>(), copy->GetComponents<Round>().front());
+    EXPECT_EQ(empty->GetComponentsInChildren<Marked>(), ByDynamicCast<Marked>(copy));
+    EXPECT_EQ(copy->GetComponentInParent<engine::Transform>(), copy->transform());
+    std::vector<Round*> rounds = ByDynamicCast<Round>(g);
+    for (Round* r : ByDynamicCast<Round>(copy))
+        rounds.push_back(r);
+    EXPECT_EQ(engine::FindObjectsOfType<Round>(), rounds);
+    g->GetComponents<Round>().front()->SetEnabled(false);
+    rounds.erase(rounds.begin());
+    EXPECT_EQ(engine::FindObjectsOfType<Round>(), rounds);
+    EXPECT_EQ(engine::FindObjectOfType<Round>(), rounds.front());
+    EXPECT_EQ(engine::FindObjectsOfType<Round>(true).size(), rounds.size() + 1);
+}
+
 }  // namespace

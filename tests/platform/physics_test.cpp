@@ -391,6 +391,36 @@ TEST_F(PhysicsQueryTest, OverlapSphereInACrowdListsEachColliderOnce) {
         EXPECT_EQ(NameOf(all[static_cast<std::size_t>(i)]), "box" + std::to_string(i));
 }
 
+TEST_F(PhysicsQueryTest, OverlapSphereWithAFilterLeavesOutOnlyTheRejected) {
+    MakeTerrain(5, {20, 2, 20}, {-10, -1, -10}, [](int x, int z) { return 0.1f * (x + z); });
+    for (int i = 0; i < 30; ++i) {
+        Box("box" + std::to_string(i), {0.3f * static_cast<float>(i % 6) - 1, 0, 0.3f * (i / 6)},
+            {1, 1, 1}, i % 4 == 0 ? LayerMask::NameToLayer("Water") : 0, i % 5 == 0);
+    }
+    const std::vector<Collider*> all = Physics::OverlapSphere({0, 0, 0}, 4.0f, Physics::AllLayers,
+                                                              QueryTriggerInteraction::Collide);
+    ASSERT_EQ(all.size(), 31u);  // the terrain too
+    std::vector<Collider*> kept;
+    for (Collider* c : all) {
+        if (c->kind() != Collider::Kind::Terrain && c->gameObject()->name().back() % 3 != 0)
+            kept.push_back(c);
+    }
+    int asked = 0;
+    const std::vector<Collider*> filtered = Physics::OverlapSphere(
+        {0, 0, 0}, 4.0f, Physics::AllLayers, QueryTriggerInteraction::Collide,
+        [&asked](const Collider& c) {
+            ++asked;
+            return c.kind() != Collider::Kind::Terrain && c.gameObject()->name().back() % 3 != 0;
+        });
+    EXPECT_EQ(filtered, kept);
+    EXPECT_GE(asked, 31);
+    // Layer and trigger rules still come first.
+    const auto water = Physics::OverlapSphere({0, 0, 0}, 4.0f, LayerMask::GetMask({"Water"}),
+                                              QueryTriggerInteraction::Ignore,
+                                              [](const Collider&) { return true; });
+    EXPECT_EQ(water.size(), 6u);  // boxes 4, 8, 12, 16, 24, 28 (0 and 20 are triggers)
+}
+
 TEST_F(PhysicsQueryTest, QueriesSeeCurrentTransformsAndFields) {
     GameObject* parent = GameObject::Create("parent");
     GameObject* box = Box("box", {0, 0, 5});

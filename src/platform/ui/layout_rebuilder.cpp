@@ -85,7 +85,7 @@ void LayoutRebuilder::RebuildChanged(const std::vector<Behaviour*>& controllers)
     std::vector<RectTransform*> roots;
     std::vector<float> inputs;
     for (Behaviour* b : controllers) {
-        auto* c = dynamic_cast<ILayoutController*>(b);
+        auto* c = ComponentAs<ILayoutController>(b);
         auto* rt = b->GetComponent<RectTransform>();
         if (!c || !rt) continue;
         inputs.clear();

@@ -9,12 +9,12 @@ int Messages::Send(GameObject* target, std::string_view name, const MessageArgum
     // Taken first: a handler may add or destroy components.
     std::vector<std::pair<Ref<Component>, IMessageReceiver*>> receivers;
     for (const auto& c : target->components()) {
-        if (auto* r = dynamic_cast<IMessageReceiver*>(c.get())) receivers.emplace_back(c.get(), r);
+        if (auto* r = ComponentAs<IMessageReceiver>(c.get())) receivers.emplace_back(c.get(), r);
     }
     int handled = 0;
     for (auto& [ref, r] : receivers) {
         if (!ref.get()) continue;
-        const auto* b = dynamic_cast<const Behaviour*>(ref.get());
+        const auto* b = ComponentAs<Behaviour>(ref.get());
         if (b && !b->enabled()) continue;
         if (r->ReceiveMessage(name, argument)) ++handled;
     }

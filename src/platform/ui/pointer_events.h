@@ -96,7 +96,7 @@ class ExecuteEvents {
     static bool CanHandle(const GameObject* go) {
         if (!go || !go->activeInHierarchy()) return false;
         for (const auto& c : go->components()) {
-            if (dynamic_cast<H*>(c.get()) && Live(c.get())) return true;
+            if (ComponentAs<H>(c.get()) && Live(c.get())) return true;
         }
         return false;
     }
@@ -107,7 +107,7 @@ class ExecuteEvents {
         if (!target || !target->activeInHierarchy()) return false;
         std::vector<std::pair<RefBase, H*>> handlers;
         for (const auto& c : target->components()) {
-            if (H* h = dynamic_cast<H*>(c.get()); h && Live(c.get()))
+            if (H* h = ComponentAs<H>(c.get()); h && Live(c.get()))
                 handlers.emplace_back(RefBase(c.get()), h);
         }
         for (auto& [ref, h] : handlers) {
@@ -136,7 +136,7 @@ class ExecuteEvents {
 
   private:
     static bool Live(const Component* c) {
-        const auto* b = dynamic_cast<const Behaviour*>(c);
+        const auto* b = ComponentAs<Behaviour>(c);
         return !b || b->isActiveAndEnabled();
     }
 };
