@@ -84,7 +84,7 @@ game::AnimalStats* Autopilot::FindPrey(const engine::Vector3& pos, bool canDive)
     float bestDist = kSightRange;
     const engine::Vector3 home = game::Player::Instance->homePostion;
     // Creation order, so ties always break the same way.
-    for (game::AnimalStats* s : engine::FindObjectsOfType<game::AnimalStats>()) {
+    for (game::AnimalStats* s : engine::TrackedObjectsOfType<game::AnimalStats>()) {
         if (s->isPlayer || s->IsDead || s == givenUp_.get()) continue;
         if (s->AnimalStateType != game::AnimalStateType::Enemy) continue;
         // Fish swim below the surface: only a diver can reach them.

@@ -694,14 +694,15 @@ void SpawnManager::CullOffscreenEnemies() {
     const float far = SaveStore::OffscreenDespawnDistance();
     const Vector3 eye = cameraTrans->position();
     auto gone = [&](const Vector3& p) { return Vector3::Distance(p, eye) >= far && !IsInView(p); };
-    for (AnimalStats* s : engine::FindObjectsOfType<AnimalStats>()) {
+    // A snapshot: despawns switch creatures off as the loop goes.
+    for (AnimalStats* s : engine::TrackedObjectsOfType<AnimalStats>()) {
         if (s->isPlayer || !s->IsSpawned || s->IsDead ||
             s->AnimalStateType == AnimalStateType::Companion || s->IsPlayerFamilyMember()) {
             continue;
         }
         if (gone(s->transform()->position())) DespawnCall(s->transform());
     }
-    for (GroupState* g : engine::FindObjectsOfType<GroupState>()) {
+    for (GroupState* g : engine::TrackedObjectsOfType<GroupState>()) {
         if (!g->IsSpawned) continue;
         if (gone(g->transform()->position())) g->RemovePlayer();
     }

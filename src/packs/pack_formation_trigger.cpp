@@ -1,6 +1,8 @@
 #include "packs/pack_formation_trigger.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -41,13 +43,35 @@ AnimalStats* PlayerStats() {
     const std::int64_t frame = engine::Time::frameCount();
     if (searchedFrame.get() == frame) return nullptr;
     searchedFrame = frame;
-    for (AnimalStats* s : engine::FindObjectsOfType<AnimalStats>()) {
+    for (AnimalStats* s : engine::TrackedObjectsOfType<AnimalStats>()) {
         if (s->isPlayer) {
             cached = engine::Ref<AnimalStats>(s);
             return s;
         }
     }
     return nullptr;
+}
+
+// The colliders of the player's tree, as GetComponentsInChildren finds them; looked for again
+// only once the tree has changed (a component added, removed or switched, an object switched,
+// a reparent), not by every trigger on every physics step.
+const std::vector<engine::Collider*>& PlayerColliders(engine::GameObject* root) {
+    struct Found {
+        engine::Ref<engine::GameObject> root;
+        std::uint64_t version = 0;
+        bool active = false;
+        std::vector<engine::Collider*> colliders;
+    };
+    static engine::PerRun<Found> found;
+    Found& f = found.get();
+    const std::uint64_t version = root->transform()->hierarchyVersion();
+    if (f.root.get() != root || f.version != version || f.active != root->activeInHierarchy()) {
+        f.root = root;
+        f.version = version;
+        f.active = root->activeInHierarchy();
+        f.colliders = root->GetComponentsInChildren<engine::Collider>();
+    }
+    return f.colliders;
 }
 
 }  // namespace
@@ -189,7 +213,7 @@ bool PackFormationTriggerDetector::PlayerInside() const {
     const engine::Collider::Geometry g = sphere->geometry();
     engine::GameObject* root = player->gameObject();
     if (Player* p = Player::Instance.get()) root = p->gameObject();
-    for (engine::Collider* c : root->GetComponentsInChildren<engine::Collider>()) {
+    for (engine::Collider* c : PlayerColliders(root)) {
         if (!c->registered()) continue;
         if (engine::Vector3::Distance(c->ClosestPoint(g.center), g.center) <= g.radius) return true;
     }

@@ -322,7 +322,7 @@ void PackManager::UpdateAllPacks() {
 
 std::vector<AnimalStats*> PackManager::FindAllUnpackedAnimals(const std::string& species) const {
     std::vector<AnimalStats*> out;
-    for (AnimalStats* s : engine::FindObjectsOfType<AnimalStats>()) {
+    for (AnimalStats* s : engine::TrackedObjectsOfType<AnimalStats>()) {
         if (s->CreatureName != species || !s->IsSpawned) continue;
         if (!s->gameObject()->activeInHierarchy() || s->IsInPack()) continue;
         out.push_back(s);
@@ -333,16 +333,19 @@ std::vector<AnimalStats*> PackManager::FindAllUnpackedAnimals(const std::string&
 std::vector<std::vector<AnimalStats*>> PackManager::GroupAnimalsByDistance(
     const std::vector<AnimalStats*>& animals, float maxDistance) const {
     std::vector<std::vector<AnimalStats*>> groups;
-    std::vector<AnimalStats*> rest = animals;
-    while (!rest.empty()) {
-        AnimalStats* seed = rest.front();
-        rest.erase(rest.begin());
-        std::vector<AnimalStats*> group{seed};
-        const engine::Vector3 at = seed->transform()->position();
-        for (std::size_t i = rest.size(); i-- > 0;) {
-            if (engine::Vector3::Distance(rest[i]->transform()->position(), at) < maxDistance) {
-                group.push_back(rest[i]);
-                rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(i));
+    // Each group starts at the first animal not yet taken and gathers the untaken ones near it,
+    // last first; taken ones are only flagged, so nothing moves in the list.
+    std::vector<bool> taken(animals.size(), false);
+    for (std::size_t s = 0; s < animals.size(); ++s) {
+        if (taken[s]) continue;
+        taken[s] = true;
+        std::vector<AnimalStats*> group{animals[s]};
+        const engine::Vector3 at = animals[s]->transform()->position();
+        for (std::size_t i = animals.size(); i-- > s + 1;) {
+            if (taken[i]) continue;
+            if (engine::Vector3::Distance(animals[i]->transform()->position(), at) < maxDistance) {
+                group.push_back(animals[i]);
+                taken[i] = true;
             }
         }
         groups.push_back(std::move(group));

@@ -280,6 +280,53 @@ void Engine::CompactLists() {
     }
 }
 
+// ---------------------------------------------------------------- tracked classes
+
+Engine::TrackedType& Engine::Track(std::size_t key, bool (*isA)(Component*)) {
+    for (TrackedType& t : tracked_) {
+        if (t.key != key) continue;
+        if (t.holes > 16 && t.holes * 2 > t.entries.size()) {
+            std::erase_if(t.entries, [](const TrackedEntry& e) { return e.c == nullptr; });
+            t.holes = 0;
+        }
+        return t;
+    }
+    // First asked: every live object's components, already in the list's order.
+    TrackedType t;
+    t.key = key;
+    t.isA = isA;
+    for (auto& owned : objects_) {
+        GameObject* g = owned.get();
+        if (!g) continue;
+        for (auto& c : g->components_) {
+            if (isA(c.get())) t.entries.push_back({g->sequence_, c->sequence_, c.get()});
+        }
+    }
+    tracked_.push_back(std::move(t));
+    return tracked_.back();
+}
+
+void Engine::TrackAttached(Component* c) {
+    const TrackedEntry e{c->gameObject_->sequence_, c->sequence_, c};
+    for (TrackedType& t : tracked_) {
+        if (!t.isA(c)) continue;
+        // Usually the newest of all; an old object's new component goes among the others.
+        auto at = std::upper_bound(t.entries.begin(), t.entries.end(), e, TrackedEntry::Before);
+        t.entries.insert(at, e);
+    }
+}
+
+void Engine::TrackDropped(Component* c) {
+    const TrackedEntry e{c->gameObject_->sequence_, c->sequence_, c};
+    for (TrackedType& t : tracked_) {
+        auto at = std::lower_bound(t.entries.begin(), t.entries.end(), e, TrackedEntry::Before);
+        if (at != t.entries.end() && at->c == c) {
+            at->c = nullptr;
+            ++t.holes;
+        }
+    }
+}
+
 // ---------------------------------------------------------------- services
 
 EngineService& Engine::AddService(std::size_t key, std::unique_ptr<EngineService> service, int rank,
@@ -430,6 +477,7 @@ void Engine::RegisterHooks(Script* s) {
 void Engine::OnComponentAttached(Component* c) {
     c->sequence_ = ++g_sequence;
     GameObject* g = c->gameObject_;
+    if (!tracked_.empty() && !g->isTemplate_) TrackAttached(c);
     if (!g->woken_ || !g->activeInHierarchy_) return;
     EnableComponents({c});
 }
@@ -563,6 +611,8 @@ void Engine::DestroyComponentNow(Component* c) {
     auto& comps = g->components_;
     auto it = std::find_if(comps.begin(), comps.end(), [c](auto& p) { return p.get() == c; });
     if (it != comps.end()) {
+        g->transform_->HierarchyChanged();
+        if (!tracked_.empty() && !g->isTemplate_) TrackDropped(c);
         std::unique_ptr<Component> owned = std::move(*it);
         comps.erase(it);
         owned->MarkDead();
@@ -627,6 +677,7 @@ void Engine::DestroyObjectNow(GameObject* go) {
         }
     }
     if (Transform* p = go->transform_->parent_) {
+        p->HierarchyChanged();
         auto& s = p->children_;
         s.erase(std::find(s.begin(), s.end(), go->transform_));
         if (const std::uint32_t n = go->transform_->listening_; n != 0)
@@ -637,8 +688,10 @@ void Engine::DestroyObjectNow(GameObject* go) {
     for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
         GameObject* g = *it;
         if (!g->IsAlive()) continue;
-        for (auto& c : g->components_)
+        for (auto& c : g->components_) {
+            if (!tracked_.empty() && !g->isTemplate_) TrackDropped(c.get());
             c->MarkDead();
+        }
         g->MarkDead();
         const bool isTemplate = g->isTemplate_;
         auto& list = isTemplate ? templates_ : objects_;
@@ -668,6 +721,7 @@ void Engine::DestroyEverything(bool callHooks) {
         }
     }
     objects_.clear();
+    tracked_.clear();
     emptySlots_ = 0;
     endOfFrameDestroys_.clear();
     endOfFrameComponentDestroys_.clear();
@@ -711,6 +765,7 @@ GameObject* Engine::Instantiate(const GameObject* original, Transform* parent,
             g->transform_->localPosition_ = src->transform_->localPosition_;
             g->transform_->localRotation_ = src->transform_->localRotation_;
             g->transform_->localScale_ = src->transform_->localScale_;
+            g->transform_->Restamp();
             if (item.parent) {
                 g->transform_->parent_ = item.parent;
                 item.parent->children_.push_back(g->transform_);
@@ -737,6 +792,8 @@ GameObject* Engine::Instantiate(const GameObject* original, Transform* parent,
     if (parent) {
         rootCopy->transform_->parent_ = parent;
         parent->children_.push_back(rootCopy->transform_);
+        rootCopy->transform_->Restamp();
+        rootCopy->transform_->HierarchyChanged();
     }
     if (position) rootCopy->transform_->SetPosition(*position);
     if (rotation) rootCopy->transform_->SetRotation(*rotation);

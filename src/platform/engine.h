@@ -176,6 +176,12 @@ class Engine {
         }
     }
 
+    // What FindObjectsOfType<T>() gives (creation order; active objects and enabled behaviours
+    // unless asked), read from a list of every T that the engine keeps from the first call on:
+    // one scan of the objects then, none afterwards. For the classes asked for every frame.
+    template <class T>
+    std::vector<T*> TrackedObjectsOfType(bool includeInactive = false);
+
     // Builds a tree without waking it; the tree wakes when the outermost scope ends.
     void BeginBuild(bool templates = false);
     std::vector<GameObject*> EndBuild();
@@ -235,6 +241,23 @@ class Engine {
         std::int64_t due;
     };
 
+    struct TrackedEntry {
+        std::uint64_t object = 0, component = 0;  // creation sequences: the list's order
+        Component* c = nullptr;                   // null once destroyed
+        static bool Before(const TrackedEntry& a, const TrackedEntry& b) {
+            return a.object != b.object ? a.object < b.object : a.component < b.component;
+        }
+    };
+    struct TrackedType {
+        std::size_t key = 0;
+        bool (*isA)(Component*) = nullptr;
+        std::vector<TrackedEntry> entries;
+        std::size_t holes = 0;
+    };
+    TrackedType& Track(std::size_t key, bool (*isA)(Component*));
+    void TrackAttached(Component* c);
+    void TrackDropped(Component* c);
+
     struct ServiceEntry {
         std::unique_ptr<EngineService> service;
         int rank = 0;
@@ -279,6 +302,7 @@ class Engine {
     RandomSource guids_;
     Clock clock_;
     ApplicationState app_;
+    std::vector<TrackedType> tracked_;
     std::vector<ServiceEntry> services_;     // in rank order
     std::vector<ServiceEntry> newServices_;  // made since the last pass began
     std::vector<EngineService*> serviceByKey_;
@@ -386,6 +410,31 @@ std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
         },
         includeInactive);
     return out;
+}
+
+template <class T>
+std::vector<T*> Engine::TrackedObjectsOfType(bool includeInactive) {
+    static_assert(std::is_base_of_v<Component, T>);
+    const TrackedType& list =
+        Track(detail::TypeKey<T>(), [](Component* c) { return ComponentAs<T>(c) != nullptr; });
+    std::vector<T*> out;
+    for (const TrackedEntry& e : list.entries) {
+        if (!e.c) continue;
+        const GameObject* g = e.c->gameObject_;
+        if (g->markedForDestroy_ || (!includeInactive && !g->activeInHierarchy_)) continue;
+        T* t = ComponentAs<T>(e.c);
+        if (!includeInactive) {
+            if (Behaviour* b = detail::AsBehaviour(t); b && !b->enabled()) continue;
+        }
+        out.push_back(t);
+    }
+    return out;
+}
+
+// Engine::TrackedObjectsOfType of the current engine.
+template <class T>
+std::vector<T*> TrackedObjectsOfType(bool includeInactive = false) {
+    return Engine::Current().TrackedObjectsOfType<T>(includeInactive);
 }
 
 // Builds a tree with every field set before anything in it wakes.

@@ -11,6 +11,9 @@ namespace {
 // The listener a telling will call next; moved on when that one stops listening meanwhile.
 TransformListener* g_nextToTell = nullptr;
 int g_tellDepth = 0;
+// Never reset: a version only has to differ from every earlier one.
+std::uint64_t g_placementStamp = 0;
+std::uint64_t g_hierarchyStamp = 0;
 }  // namespace
 
 // ---- Component ----
@@ -42,6 +45,7 @@ bool Component::CompareTag(std::string_view t) const {
 void Behaviour::SetEnabled(bool value) {
     if (enabled_ == value) return;
     enabled_ = value;
+    if (gameObject()) transform()->HierarchyChanged();
     if (gameObject() && Engine::HasCurrent()) Engine::Current().OnBehaviourEnabledChanged(this);
 }
 
@@ -84,7 +88,19 @@ Transform::Transform(const Transform& other)
     : Component(other),
       localPosition_(other.localPosition_),
       localRotation_(other.localRotation_),
-      localScale_(other.localScale_) {}
+      localScale_(other.localScale_) {
+    Restamp();
+}
+
+void Transform::Restamp() {
+    stamp_ = ++g_placementStamp;
+}
+
+void Transform::HierarchyChanged() {
+    const std::uint64_t v = ++g_hierarchyStamp;
+    for (Transform* t = this; t; t = t->parent_)
+        t->hierarchy_ = v;
+}
 
 Transform::~Transform() {
     // An object frees its transform before its other components: theirs stop listening here.
@@ -195,6 +211,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     GameObject* go = gameObject();
     bool wasActive = go->activeInHierarchy();
     if (parent_) {
+        parent_->HierarchyChanged();
         auto& s = parent_->children_;
         s.erase(std::find(s.begin(), s.end(), this));
         if (listening_ != 0) parent_->AddListening(-static_cast<std::int64_t>(listening_));
@@ -204,7 +221,9 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         parent_->children_.push_back(this);
         if (listening_ != 0) parent_->AddListening(listening_);
     }
+    HierarchyChanged();
     ++changes_;
+    Restamp();
     if (listening_ != 0) Tell(TransformListener::Change::Reparented);
     if (worldPositionStays) {
         SetPosition(worldPos);
@@ -213,6 +232,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         auto safeDiv = [](float a, float b) { return b == 0.0f ? a : a / b; };
         localScale_ = Vector3(safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y),
                               safeDiv(worldScale.z, ps.z));
+        Restamp();
     }
     go->RefreshActive();
     if (Engine::HasCurrent()) Engine::Current().OnActiveChanged(go, wasActive);
@@ -265,7 +285,13 @@ void Transform::DetachChildren() {
 }
 
 Vector3 Transform::position() const {
-    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+    if (!parent_) return localPosition_;
+    const std::uint64_t at = placementVersion();
+    if (positionAt_ != at) {
+        position_ = parent_->TransformPoint(localPosition_);
+        positionAt_ = at;
+    }
+    return position_;
 }
 
 void Transform::SetPosition(const Vector3& world) {
@@ -274,7 +300,13 @@ void Transform::SetPosition(const Vector3& world) {
 }
 
 Quaternion Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    if (!parent_) return localRotation_;
+    const std::uint64_t at = placementVersion();
+    if (rotationAt_ != at) {
+        rotation_ = parent_->rotation() * localRotation_;
+        rotationAt_ = at;
+    }
+    return rotation_;
 }
 
 void Transform::SetRotation(const Quaternion& world) {
@@ -283,10 +315,16 @@ void Transform::SetRotation(const Quaternion& world) {
 }
 
 Vector3 Transform::lossyScale() const {
-    Vector3 s = localScale_;
-    for (const Transform* p = parent_; p; p = p->parent_)
-        s = Vector3::Scale(s, p->localScale_);
-    return s;
+    if (!parent_) return localScale_;
+    const std::uint64_t at = placementVersion();
+    if (scaleAt_ != at) {
+        Vector3 s = localScale_;
+        for (const Transform* p = parent_; p; p = p->parent_)
+            s = Vector3::Scale(s, p->localScale_);
+        lossyScale_ = s;
+        scaleAt_ = at;
+    }
+    return lossyScale_;
 }
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {
@@ -352,6 +390,7 @@ void GameObject::SetActive(bool value) {
     if (activeSelf_ == value) return;
     bool was = activeInHierarchy_;
     activeSelf_ = value;
+    transform_->HierarchyChanged();
     RefreshActive();
     if (Engine::HasCurrent()) Engine::Current().OnActiveChanged(this, was);
 }
@@ -365,6 +404,7 @@ void GameObject::Attach(std::unique_ptr<Component> c, Component::CloneFn clone, 
     raw->hooks_ = hooks;
     raw->classKey_ = classKey;
     components_.push_back(std::move(c));
+    transform_->HierarchyChanged();
     Engine::Current().OnComponentAttached(raw);
 }
 

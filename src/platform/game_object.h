@@ -258,7 +258,7 @@ class TransformListener {
 
 class Transform : public Component {
   public:
-    Transform() = default;
+    Transform() { Restamp(); }
     Transform(const Transform& other);
     ~Transform() override;
 
@@ -299,6 +299,18 @@ class Transform : public Component {
     // Counts writes to this transform's own placement and parent (a parent's move is counted on
     // the parent only). Colliders use finer tracking: see Collider.
     std::uint64_t changeCount() const { return changes_; }
+    // Changes whenever this transform or an ancestor is moved or reparented (and only then):
+    // what a value computed from the world placement can be kept against.
+    std::uint64_t placementVersion() const {
+        std::uint64_t v = stamp_;
+        for (const Transform* p = parent_; p; p = p->parent_)
+            v = p->stamp_ > v ? p->stamp_ : v;
+        return v;
+    }
+    // Changes whenever an object at or under this transform gains or loses a component, a
+    // component there is switched on or off, an object there is switched, or one is reparented
+    // into, out of or within this tree.
+    std::uint64_t hierarchyVersion() const { return hierarchy_; }
 
     Vector3 position() const;
     void SetPosition(const Vector3& world);
@@ -331,11 +343,17 @@ class Transform : public Component {
   private:
     friend class GameObject;
     friend class Engine;
+    friend class Behaviour;
     friend class TransformListener;
     void Changed() {
         ++changes_;
+        Restamp();
         if (listening_ != 0) Tell(TransformListener::Change::Moved);
     }
+    // Marks this transform's own placement or parent as changed (see placementVersion).
+    void Restamp();
+    // Marks this tree and every tree above it as changed (see hierarchyVersion).
+    void HierarchyChanged();
     // Tells the listeners of this transform and of every transform under it (moves, reparents)
     // or of this one only (layer changes).
     void Tell(TransformListener::Change change);
@@ -349,6 +367,13 @@ class Transform : public Component {
     Quaternion localRotation_ = Quaternion::identity;
     Vector3 localScale_ = Vector3(1, 1, 1);
     std::uint64_t changes_ = 0;
+    std::uint64_t stamp_ = 0;      // placement: from one counter shared by every transform
+    std::uint64_t hierarchy_ = 0;  // structure: from another
+    // World values as last computed, with the placement version they were computed at.
+    mutable std::uint64_t positionAt_ = 0, rotationAt_ = 0, scaleAt_ = 0;
+    mutable Vector3 position_;
+    mutable Quaternion rotation_;
+    mutable Vector3 lossyScale_;
     // This transform's listeners (a list), and how many transforms at or under this one have
     // listeners: a move walks only into listening branches.
     TransformListener* listeners_ = nullptr;

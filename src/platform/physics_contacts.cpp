@@ -157,17 +157,30 @@ void PhysicsWorld::Impl::FindTouches(std::vector<Touch>& out) {
 
 // ---------------------------------------------------------------- messages
 
-std::vector<Ref<Script>> PhysicsWorld::Impl::Listeners(Collider* c) {
-    std::vector<Ref<Script>> out;
+std::shared_ptr<const std::vector<Ref<Script>>> PhysicsWorld::Impl::Listeners(Collider* c) {
+    ColliderBody& b = *c->body_;
+    Rigidbody* rb = b.world->RbOf(b);
+    GameObject* own = c->gameObject();
+    GameObject* body = rb && rb->gameObject() != own ? rb->gameObject() : nullptr;
+    const std::uint64_t ownVersion = own->transform()->hierarchyVersion();
+    const std::uint64_t bodyVersion = body ? body->transform()->hierarchyVersion() : 0;
+    // Kept with the collider until a component comes or goes on either object.
+    if (b.listeners && b.listenersRb == rb && b.listenersOwn == ownVersion &&
+        b.listenersBody == bodyVersion)
+        return b.listeners;
+    auto out = std::make_shared<std::vector<Ref<Script>>>();
     auto add = [&out](GameObject* g) {
         for (auto& comp : g->components()) {
-            if (auto* s = ComponentAs<Script>(comp.get())) out.emplace_back(s);
+            if (auto* s = ComponentAs<Script>(comp.get())) out->emplace_back(s);
         }
     };
-    add(c->gameObject());
-    Rigidbody* rb = c->attachedRigidbody();
-    if (rb && rb->gameObject() != c->gameObject()) add(rb->gameObject());
-    return out;
+    add(own);
+    if (body) add(body);
+    b.listeners = std::move(out);
+    b.listenersRb = rb;
+    b.listenersOwn = ownVersion;
+    b.listenersBody = bodyVersion;
+    return b.listeners;
 }
 
 bool PhysicsWorld::Impl::Live(const Ref<Collider>& c, std::uint64_t registration) {
@@ -228,7 +241,8 @@ void PhysicsWorld::Impl::SendTouch(const Touch& t, Phase phase, PairRecord& reco
         Collider* other = side == 0 ? t.hi.get() : t.lo.get();
         const Collision col =
             t.trigger ? Collision{} : MakeCollision(self, other, &t.contacts, side == 1);
-        for (auto& ref : Listeners(self)) {
+        const auto listeners = Listeners(self);
+        for (auto& ref : *listeners) {
             if (!Live(t.lo, t.regLo) || !Live(t.hi, t.regHi)) return;
             Script* s = ref.get();
             if (ScriptCanHear(s)) Tell(s, phase, t.trigger, other, col);
@@ -246,7 +260,8 @@ void PhysicsWorld::Impl::SendExit(const PairRecord& r) {
         if (!self || !self->body_ || self->gameObject()->isMarkedForDestroy()) continue;
         const Collision col =
             r.trigger ? Collision{} : MakeCollision(self, otherRef.get(), nullptr, false);
-        for (auto& ref : Listeners(self)) {
+        const auto listeners = Listeners(self);
+        for (auto& ref : *listeners) {
             self = selfRef.get();
             if (!self || !self->body_) break;
             Script* s = ref.get();

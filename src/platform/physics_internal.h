@@ -126,6 +126,12 @@ struct ColliderBody : TransformListener {
     std::uint64_t rbEpoch = 0;
     Rigidbody* rb = nullptr;
 
+    // The scripts told of this collider's touches, and the hierarchy versions of its object and
+    // of its rigid body's object they were found at.
+    std::shared_ptr<const std::vector<Ref<Script>>> listeners;
+    const Rigidbody* listenersRb = nullptr;
+    std::uint64_t listenersOwn = 0, listenersBody = 0;
+
     bool InArea(const btVector3& p) const {
         using physics_detail::kTerrainEdgeTolerance;
         return p.x() >= areaMin.x - kTerrainEdgeTolerance &&
@@ -223,7 +229,8 @@ struct PhysicsWorld::Impl {
     // ---- touches and messages (physics_contacts.cpp)
     void FindTouches(std::vector<physics_detail::Touch>& out);
     void Dispatch(std::vector<physics_detail::Touch>& touches);
-    static std::vector<Ref<Script>> Listeners(Collider* c);
+    // Every script on the collider's object, and on its rigid body's object when that is another.
+    static std::shared_ptr<const std::vector<Ref<Script>>> Listeners(Collider* c);
     static bool Live(const Ref<Collider>& c, std::uint64_t registration);
     static Vector3 VelocityOf(Collider* c);
     static Collision MakeCollision(Collider* self, Collider* other,

@@ -1,6 +1,7 @@
 #include "platform/renderer.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "platform/engine.h"
 #include "platform/rendering_service.h"
@@ -22,6 +23,9 @@ Renderer::~Renderer() {
 }
 
 Bounds Renderer::bounds() const {
+    const std::uint64_t at = transform()->placementVersion();
+    if (bounds_.at == at && std::memcmp(&bounds_.local, &localBounds, sizeof(Bounds)) == 0)
+        return bounds_.world;
     // The box around the transformed local box: centre moved, extents through |M|.
     const Matrix4x4 m = LocalToWorld(transform());
     const Vector3 e = localBounds.extents;
@@ -31,6 +35,9 @@ Bounds Renderer::bounds() const {
         Vector3(std::fabs(m(0, 0)) * e.x + std::fabs(m(0, 1)) * e.y + std::fabs(m(0, 2)) * e.z,
                 std::fabs(m(1, 0)) * e.x + std::fabs(m(1, 1)) * e.y + std::fabs(m(1, 2)) * e.z,
                 std::fabs(m(2, 0)) * e.x + std::fabs(m(2, 1)) * e.y + std::fabs(m(2, 2)) * e.z);
+    bounds_.world = out;
+    bounds_.local = localBounds;
+    bounds_.at = at;
     return out;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -71,6 +72,16 @@ class Renderer : public Behaviour {
   private:
     friend class RenderingService;
     RegistrySlot slot_;
+    // The world box as last computed, from these local bounds at that placement version of the
+    // transform. A copy starts without one.
+    struct BoundsCache {
+        Bounds world, local;
+        std::uint64_t at = 0;
+        BoundsCache() = default;
+        BoundsCache(const BoundsCache&) {}
+        BoundsCache& operator=(const BoundsCache&) { return *this; }
+    };
+    mutable BoundsCache bounds_;
 };
 
 class MeshRenderer : public Renderer {

@@ -327,6 +327,49 @@ TEST_F(SpawnManagerTest, CullTakesBackFarUnseenLivingCreaturesOnly) {
     EXPECT_FALSE(near->activeSelf());
 }
 
+TEST_F(SpawnManagerTest, CreatureRegistryListsWhatASceneScanFinds) {
+    Load(0);  // 80 m
+    auto same = [](const char* when) {
+        EXPECT_EQ(engine::TrackedObjectsOfType<game::AnimalStats>(),
+                  engine::FindObjectsOfType<game::AnimalStats>())
+            << when;
+        EXPECT_EQ(engine::TrackedObjectsOfType<game::GroupState>(),
+                  engine::FindObjectsOfType<game::GroupState>())
+            << when;
+        EXPECT_EQ(engine::TrackedObjectsOfType<game::AnimalStats>(true),
+                  engine::FindObjectsOfType<game::AnimalStats>(true))
+            << when;
+    };
+    same("before any creature");
+    GameObject* a = spawner_->SpawnAnimalAtPosition("Deer", Vector3(kCamera.x, 0, kCamera.z - 200));
+    GameObject* b =
+        spawner_->SpawnAnimalAtPosition("RedDeer", Vector3(kCamera.x, 0, kCamera.z + 50));
+    GameObject* school = spawner_->SpawnAnimalAtPosition("FishBox", Vector3(1500, 0, 1500));
+    ASSERT_TRUE(a && b && school);
+    Frames(1);
+    same("spawned, the school filled");
+    ASSERT_EQ(engine::TrackedObjectsOfType<game::AnimalStats>().size(), 7u);  // 2 deer, 5 fish
+
+    spawner_->CullOffscreenEnemies();  // the deer behind the camera goes back to the pool
+    EXPECT_FALSE(a->activeSelf());
+    same("despawned to the pool");
+    EXPECT_EQ(spawner_->SpawnAnimalAtPosition("Deer", Vector3(kCamera.x, 0, kCamera.z + 60)), a);
+    same("reused from the pool");
+    // An old object's new component goes among the others, not last.
+    auto* extra = a->AddComponent<game::AnimalStats>();
+    same("a component added to a reused object");
+    extra->SetEnabled(false);
+    b->SetActive(false);
+    same("switched off");
+    engine::Destroy(extra);
+    engine::Destroy(b);
+    Frames(1);
+    same("destroyed");
+    engine::SceneManager::LoadScene("Test/GameScene");
+    Frames(1);
+    same("after the scene was loaded again");
+}
+
 TEST_F(SpawnManagerTest, DespawnsCountByContainedNamesNeverBelowZero) {
     Load();
     Deer().CurrentNumber = 1;

@@ -176,6 +176,33 @@ TEST_F(PackFormationTest, TriggerMakesAnInertSphereThatOnlyThePlayerEnters) {
     EXPECT_TRUE(wolf->IsInPack());
 }
 
+TEST_F(PackFormationTest, TheDetectorFollowsChangesToThePlayersTree) {
+    AnimalStats* wolf = Creature(Vector3(0, 0, 0));
+    spawner_->AddPackFormationTrigger(wolf, 20.0f);
+    auto* detector = wolf->transform()
+                         ->Find(PackFormationTrigger::kSphereName)
+                         ->gameObject()
+                         ->GetComponent<game::PackFormationTriggerDetector>();
+    AnimalStats* player = Player(Vector3(100, 0, 0));
+    EXPECT_FALSE(detector->PlayerInside());
+    // A collider on a child of the player's, 90 m nearer: the player now reaches in.
+    engine::GameObject* limb = engine::GameObject::Create("limb");
+    limb->transform()->SetParent(player->transform(), false);
+    limb->transform()->SetLocalPosition(Vector3(-90, 0, 0));
+    auto* reach = limb->AddComponent<engine::SphereCollider>();
+    EXPECT_TRUE(detector->PlayerInside());
+    limb->transform()->SetParent(nullptr);  // still there, but no longer the player's
+    EXPECT_FALSE(detector->PlayerInside());
+    limb->transform()->SetParent(player->transform());
+    EXPECT_TRUE(detector->PlayerInside());
+    limb->SetActive(false);
+    EXPECT_FALSE(detector->PlayerInside());
+    limb->SetActive(true);
+    EXPECT_TRUE(detector->PlayerInside());
+    engine::DestroyImmediate(reach);
+    EXPECT_FALSE(detector->PlayerInside());
+}
+
 TEST_F(PackFormationTest, PlayerEntriesWithinTheCooldownCauseOneAttempt) {
     AnimalStats* wolf = Creature(Vector3(0, 0, 0));
     spawner_->AddPackFormationTrigger(wolf, 20.0f);

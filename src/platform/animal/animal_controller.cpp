@@ -14,6 +14,15 @@ namespace engine {
 
 namespace {
 constexpr float kInputDeadZone = 0.01f;
+// The animator parameters, as ids once and for all rather than names looked up on every write.
+constexpr int kStateParam = Animator::StringToHash(AnimalAnimatorParams::State);
+constexpr int kModeParam = Animator::StringToHash(AnimalAnimatorParams::Mode);
+constexpr int kAbilityParam = Animator::StringToHash(AnimalAnimatorParams::Ability);
+constexpr int kMovementParam = Animator::StringToHash(AnimalAnimatorParams::Movement);
+constexpr int kVerticalParam = Animator::StringToHash(AnimalAnimatorParams::Vertical);
+constexpr int kHorizontalParam = Animator::StringToHash(AnimalAnimatorParams::Horizontal);
+constexpr int kGroundedParam = Animator::StringToHash(AnimalAnimatorParams::Grounded);
+constexpr int kSprintParam = Animator::StringToHash(AnimalAnimatorParams::Sprint);
 // Below the swimming height by more than this counts as under water.
 constexpr float kUnderwaterMargin = 0.05f;
 // The first probe after a teleport or spawn looks for ground from this high up.
@@ -137,7 +146,7 @@ Stat* AnimalController::Stat_Get(std::string_view name) const {
 void AnimalController::SetState(int id) {
     if (id == activeState_) return;
     activeState_ = id;
-    if (Animator* a = animator.get()) a->SetInteger(AnimalAnimatorParams::State, id);
+    if (Animator* a = animator.get()) a->SetInteger(kStateParam, id);
     OnStateChange.Raise(id);
 }
 
@@ -214,8 +223,8 @@ bool AnimalController::Mode_TryActivate(int modeId, int abilityIndex) {
     mode->playingAbility = ability->Index;
     mode->startedAt = now;
     if (Animator* a = animator.get()) {
-        a->SetInteger(AnimalAnimatorParams::Mode, mode->ID);
-        a->SetInteger(AnimalAnimatorParams::Ability, ability->Index);
+        a->SetInteger(kModeParam, mode->ID);
+        a->SetInteger(kAbilityParam, ability->Index);
     }
     if (ability->attackStart <= 0.0f) SetAttackWindow(ability);
     OnModeStart.Raise(mode->ID, ability->Index);
@@ -263,7 +272,7 @@ void AnimalController::EndMode(ControllerMode& mode, bool withCooldown) {
         mode.coolingDown = true;
         mode.coolingUntil = Time::time() + a->cooldown;
     }
-    if (Animator* anim = animator.get()) anim->SetInteger(AnimalAnimatorParams::Mode, ModeId::None);
+    if (Animator* anim = animator.get()) anim->SetInteger(kModeParam, ModeId::None);
     OnModeEnd.Raise(mode.ID, mode.playingAbility);
 }
 
@@ -491,11 +500,11 @@ void AnimalController::WriteAnimator(float forward, float turn) {
     Animator* a = animator.get();
     if (!a) return;
     a->speed = animatorSpeed_ * CurrentSpeed().animator;
-    a->SetFloat(AnimalAnimatorParams::Vertical, forward * static_cast<float>(CurrentSpeedIndex()));
-    a->SetFloat(AnimalAnimatorParams::Horizontal, turn);
-    a->SetBool(AnimalAnimatorParams::Movement, movementDetected_);
-    a->SetBool(AnimalAnimatorParams::Grounded, grounded_);
-    a->SetBool(AnimalAnimatorParams::Sprint, sprint_);
+    a->SetFloat(kVerticalParam, forward * static_cast<float>(CurrentSpeedIndex()));
+    a->SetFloat(kHorizontalParam, turn);
+    a->SetBool(kMovementParam, movementDetected_);
+    a->SetBool(kGroundedParam, grounded_);
+    a->SetBool(kSprintParam, sprint_);
 }
 
 }  // namespace engine

@@ -43,8 +43,9 @@ int Canvas::effectiveSortingOrder() const {
 }
 
 void Canvas::UpdateScreenRect() {
+    if (renderMode == RenderMode::WorldSpace) return;
     RectTransform* rt = rectTransform();
-    if (!rt || renderMode == RenderMode::WorldSpace || !isRootCanvas()) return;
+    if (!rt || !isRootCanvas()) return;
     const Vector2 screen(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
     const Vector2 size = screen / scaleFactor_;
     const Vector2 center = screen * 0.5f;

@@ -41,6 +41,11 @@ class UISystem : public EngineService {
     void EndOfFrame() override;
 
   private:
+    template <class T>
+    void Remove(std::vector<Ref<T>>& list, T* item);
+
+    bool passing_ = false;
+    bool pruneAfterPass_ = false;
     std::vector<Ref<Canvas>> canvases_;
     std::vector<Ref<CanvasScaler>> scalers_;
     std::vector<Ref<Behaviour>> layouts_;
