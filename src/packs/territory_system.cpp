@@ -71,14 +71,48 @@ void TerritorySystem::CheckAllTerritories() {
 
 void TerritorySystem::CheckTerritoryIntrusions(const std::shared_ptr<PackData>& pack) {
     if (!pack) return;
+    // Only creatures can intrude: the ground and the rest are never tested against the sphere.
     const std::vector<engine::Collider*> hits = engine::Physics::OverlapSphere(
         pack->territoryCenter, pack->territoryRadius, engine::Physics::AllLayers,
-        engine::QueryTriggerInteraction::Collide);
+        engine::QueryTriggerInteraction::Collide, [](const engine::Collider& c) {
+            return c.gameObject()->GetComponent<AnimalStats>() != nullptr;
+        });
+    // Every intrusion is counted and paid for as it is met; the guardians, found once, are
+    // steered once, at the last intruder, where one steer per intrusion would leave them too.
+    std::vector<engine::AIMovement*> guards;
+    bool guardsFound = false;
+    AnimalStats* last = nullptr;
     for (engine::Collider* c : hits) {
         AnimalStats* stats = c->gameObject()->GetComponent<AnimalStats>();
         if (!stats || !IsHostile(stats->AnimalStateType)) continue;
         if (stats->GetPack() == pack) continue;
-        HandleIntrusion(pack, stats);
+        if (!guardsFound) {
+            guards = GuardianMovements(*pack);
+            guardsFound = true;
+        }
+        CountIntrusion(*pack, *stats, static_cast<int>(guards.size()));
+        last = stats;
+    }
+    if (!last) return;
+    for (engine::AIMovement* m : guards)
+        m->SetTarget(last->transform(), true);
+}
+
+std::vector<engine::AIMovement*> TerritorySystem::GuardianMovements(const PackData& pack) {
+    std::vector<engine::AIMovement*> out;
+    for (const auto& guard : pack.GetMembersByRole(PackRole::Guardian)) {
+        if (engine::AIMovement* m = guard->mAnimal ? MemberMovement(*guard) : nullptr)
+            out.push_back(m);
+    }
+    return out;
+}
+
+void TerritorySystem::CountIntrusion(PackData& pack, const AnimalStats& intruder, int steered) {
+    ++totalIntrusionEvents;
+    pack.cohesion = std::max(0.0f, pack.cohesion - 5.0f);
+    if (debugMode) {
+        engine::Debug::Log(fmt::format("[TerritorySystem] {} 入侵 {} 的领地, {} 名守卫响应",
+                                       intruder.CreatureName, pack.packName, steered));
     }
 }
 
@@ -89,19 +123,10 @@ bool TerritorySystem::IsHostile(AnimalStateType type) const {
 void TerritorySystem::HandleIntrusion(const std::shared_ptr<PackData>& pack,
                                       AnimalStats* intruder) {
     if (!pack || !intruder) return;
-    ++totalIntrusionEvents;
-    int steered = 0;
-    for (const auto& guard : pack->GetMembersByRole(PackRole::Guardian)) {
-        engine::AIMovement* movement = guard->mAnimal ? MemberMovement(*guard) : nullptr;
-        if (!movement) continue;
-        movement->SetTarget(intruder->transform(), true);
-        ++steered;
-    }
-    pack->cohesion = std::max(0.0f, pack->cohesion - 5.0f);
-    if (debugMode) {
-        engine::Debug::Log(fmt::format("[TerritorySystem] {} 入侵 {} 的领地, {} 名守卫响应",
-                                       intruder->CreatureName, pack->packName, steered));
-    }
+    const std::vector<engine::AIMovement*> guards = GuardianMovements(*pack);
+    for (engine::AIMovement* m : guards)
+        m->SetTarget(intruder->transform(), true);
+    CountIntrusion(*pack, *intruder, static_cast<int>(guards.size()));
 }
 
 Vector3 TerritorySystem::FindSuitableTerritory(const std::string& /*species*/, float radius) {

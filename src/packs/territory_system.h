@@ -10,6 +10,10 @@
 #include "platform/math.h"
 #include "platform/object.h"
 
+namespace engine {
+class AIMovement;
+}
+
 namespace game {
 
 class AnimalStats;
@@ -49,6 +53,12 @@ class TerritorySystem : public engine::Script {
     // The segments of a territory circle as the editor view draws it (nothing shows in game).
     std::vector<std::pair<engine::Vector3, engine::Vector3>> DrawCircle(
         const engine::Vector3& center, float radius, int segments) const;
+
+  private:
+    // The AI movements of the pack's living guardians that have one.
+    static std::vector<engine::AIMovement*> GuardianMovements(const PackData& pack);
+    // One intrusion's counter, cohesion and log line.
+    void CountIntrusion(PackData& pack, const AnimalStats& intruder, int steered);
 };
 
 }  // namespace game

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/animal_stats.h"
 #include "packs/hierarchy_system.h"
@@ -13,6 +15,7 @@
 #include "platform/collider.h"
 #include "platform/log.h"
 #include "platform/random.h"
+#include "platform/terrain.h"
 
 using engine::Vector3;
 using game::AgeStage;
@@ -251,6 +254,37 @@ TEST_F(TerritoryTest, HostileCreaturesInsideCostCohesionPerColliderAndDrawTheGua
     EXPECT_EQ(territory_->GetTerritoryOwner(Vector3(44, 0, -40)), pack_);
     EXPECT_EQ(territory_->GetTerritoryOwner(Vector3(0, 0, 100)), nullptr);
     (void)other;
+}
+
+TEST_F(TerritoryTest, EveryIntrusionCountsAndBothGuardiansEndOnTheLastIntruder) {
+    // Ground under the whole territory: a collider, but no creature's.
+    auto data = std::make_shared<engine::TerrainData>();
+    data->SetHeightmapResolution(17);
+    data->SetSize(Vector3(200.0f, 10.0f, 200.0f));
+    data->SetHeights(std::vector<float>(17 * 17, 0.0f));
+    engine::GameObject* ground = engine::GameObject::Create("Terrain");
+    ground->transform()->SetPosition(Vector3(-100, -1, -140));
+    ground->AddComponent<engine::Terrain>()->terrainData = data;
+    ground->AddComponent<engine::TerrainCollider>();
+    pack_->members[2]->role = PackRole::Guardian;
+    territory_->debugMode = true;
+    game::AnimalStats* bear = Wolf(Vector3(20, 0, -40), 100, 10, false);
+    bear->CreatureName = "Bear";
+    game::AnimalStats* boar = Wolf(Vector3(-20, 0, -40), 100, 10, false);
+    boar->CreatureName = "Boar";
+    // The bear's second collider is the newest, so the bear is the last intruder met.
+    bear->gameObject()->AddComponent<engine::BoxCollider>();
+    const float cohesion = pack_->cohesion;
+
+    territory_->CheckAllTerritories();
+    EXPECT_EQ(territory_->totalIntrusionEvents, 3);
+    EXPECT_FLOAT_EQ(pack_->cohesion, std::max(0.0f, cohesion - 15.0f));
+    EXPECT_EQ(MovementOf(pack_->members[1])->target.get(), bear->transform());
+    EXPECT_EQ(MovementOf(pack_->members[2])->target.get(), bear->transform());
+    EXPECT_EQ(MovementOf(pack_->members[0])->target.get(), nullptr) << "the alpha is no guardian";
+    const std::string tail = " 的领地, 2 名守卫响应";
+    EXPECT_EQ(log_.Count(engine::LogLevel::Info, "Bear 入侵 " + pack_->packName + tail), 2);
+    EXPECT_EQ(log_.Count(engine::LogLevel::Info, "Boar 入侵 " + pack_->packName + tail), 1);
 }
 
 TEST_F(TerritoryTest, PatrolPointsAndPlacement) {
