@@ -11,7 +11,6 @@
 #include "platform/prefs_backend.h"
 #include "platform/prefs_store.h"
 #include "platform/resources.h"
-#include "platform/routine_task.h"
 #include "platform/scene_manager.h"
 #include "platform/value_assets.h"
 
@@ -21,7 +20,6 @@
 
 namespace engine {
 namespace {
-Engine* g_current = nullptr;
 constexpr std::int64_t kMaxDeltaMicros = 333333;
 // Pending store changes reach the disk after this much unscaled time.
 constexpr std::int64_t kStoreCommitMicros = 1000000;
@@ -55,8 +53,8 @@ Engine::Engine(EngineOptions options)
     : options_(std::move(options)),
       random_(options_.seed),
       guids_(options_.guidSeed),
-      previous_(g_current) {
-    g_current = this;
+      previous_(current_) {
+    current_ = this;
     ResetRegistry::ResetAll();
     RegisterEngineAssetTypes();
     clock_.Configure(options_.clockStartUtcMicros, options_.localOffsetMinutes);
@@ -80,6 +78,7 @@ Engine::~Engine() {
         if (t->root) t->root.destroy();
     }
     tasks_.clear();
+    invokesByDue_.clear();
     invokes_.clear();
     // Templates never woke: drop them without hooks.
     for (auto& t : templates_) {
@@ -95,14 +94,7 @@ Engine::~Engine() {
         services_.pop_back();
     }
     if (prefs_ && !prefs_->IsClosed()) prefs_->Close();
-    g_current = previous_;
-}
-
-Engine& Engine::Current() {
-    return *g_current;
-}
-bool Engine::HasCurrent() {
-    return g_current != nullptr;
+    current_ = previous_;
 }
 
 // ---------------------------------------------------------------- frames
@@ -268,7 +260,11 @@ void Engine::CompactLists() {
             }
             return false;
         });
-        std::erase_if(invokes_, [](const InvokeEntry& e) { return e.cancelled; });
+        fixedWaiters_ = static_cast<std::size_t>(
+            std::count_if(tasks_.begin(), tasks_.end(), [](const std::unique_ptr<RoutineTask>& t) {
+                return !t->done && !t->stopped && t->wait.kind == WaitState::Kind::FixedUpdate;
+            }));
+        std::erase_if(invokes_, [](const std::unique_ptr<InvokeEntry>& e) { return e->cancelled; });
         listsDirty_ = false;
     }
     // Drop empty object slots once they make up a good share of the list.
@@ -815,9 +811,10 @@ RoutineHandle Engine::StartRoutine(Script* owner, Routine routine) {
     auto task = std::make_unique<RoutineTask>();
     task->id = ++nextTaskId_;
     task->owner = owner;
-    task->root = routine.Release();
-    task->root.promise().task = task.get();
-    task->current = task->root;
+    Routine::Handle root = routine.Release();
+    root.promise().task = task.get();
+    task->root = root;
+    task->current = root;
     RoutineTask* raw = task.get();
     tasks_.push_back(std::move(task));
     RoutineHandle handle{raw->id};
@@ -829,45 +826,52 @@ void Engine::ResumeTask(RoutineTask* task) {
     RoutineTask* prev = currentTask_;
     currentTask_ = task;
     task->running = true;
-    task->wait = WaitState{};
-    task->wait.frame = frame_;
+    WaitState& w = task->wait;
+    if (w.kind == WaitState::Kind::FixedUpdate && fixedWaiters_ > 0) --fixedWaiters_;
+    // Where the next wait begins; the routine's awaiter adds what it waits for.
+    w.kind = WaitState::Kind::NextFrame;
+    w.frame = frame_;
+    w.fixedStep = fixedSteps_;
     task->current.resume();
     task->running = false;
     currentTask_ = prev;
     if (task->done || task->stopped) listsDirty_ = true;
 }
 
+bool Engine::WaitOver(const RoutineTask& t) const {
+    const WaitState& w = t.wait;
+    switch (w.kind) {
+        case WaitState::Kind::NextFrame:
+            return true;
+        case WaitState::Kind::GameTime:
+            return gameMicros_ >= w.untilMicros;
+        case WaitState::Kind::RealTime:
+            return realMicros_ >= w.untilMicros;
+        case WaitState::Kind::Until:
+            return !w.predicate || !*w.predicate || (*w.predicate)();
+        case WaitState::Kind::While:
+            return !w.predicate || !*w.predicate || !(*w.predicate)();
+        case WaitState::Kind::FixedUpdate:
+            return false;
+    }
+    return false;
+}
+
 void Engine::RunRoutines(bool fixedPhase) {
+    if (fixedPhase && fixedWaiters_ == 0) return;
+    // Routines started meanwhile (at the end of the list) wait for the next pass.
     const std::size_t n = tasks_.size();
     for (std::size_t i = 0; i < n && i < tasks_.size(); ++i) {
         RoutineTask* t = tasks_[i].get();
-        if (t->done || t->stopped || t->running) continue;
+        if (t->done | t->stopped | t->running) continue;
         const WaitState& w = t->wait;
-        bool ready = false;
         if (fixedPhase) {
-            ready = w.kind == WaitState::Kind::FixedUpdate && fixedSteps_ > w.fixedStep;
-        } else if (w.kind != WaitState::Kind::FixedUpdate && frame_ > w.frame) {
-            switch (w.kind) {
-                case WaitState::Kind::NextFrame:
-                    ready = true;
-                    break;
-                case WaitState::Kind::GameTime:
-                    ready = gameMicros_ >= w.untilMicros;
-                    break;
-                case WaitState::Kind::RealTime:
-                    ready = realMicros_ >= w.untilMicros;
-                    break;
-                case WaitState::Kind::Until:
-                    ready = !w.predicate || w.predicate();
-                    break;
-                case WaitState::Kind::While:
-                    ready = !w.predicate || !w.predicate();
-                    break;
-                case WaitState::Kind::FixedUpdate:
-                    break;
-            }
+            if (w.kind != WaitState::Kind::FixedUpdate || fixedSteps_ <= w.fixedStep) continue;
+        } else {
+            if (frame_ <= w.frame) continue;
+            // The common wait needs no look at clocks or conditions; a condition may stop it.
+            if (w.kind != WaitState::Kind::NextFrame && (!WaitOver(*t) || t->stopped)) continue;
         }
-        if (!ready || t->stopped) continue;
         ResumeTask(t);
     }
 }
@@ -897,45 +901,47 @@ void Engine::StopAllRoutines(Script* owner) {
 void Engine::AddInvoke(Script* owner, std::string key, std::function<void()> fn, float delay,
                        float rate) {
     std::int64_t interval = rate < 0 ? -1 : std::max<std::int64_t>(SecondsToMicros(rate), 1);
-    invokes_.push_back({owner, std::move(key), std::move(fn),
-                        gameMicros_ + std::max<std::int64_t>(SecondsToMicros(delay), 0), interval,
-                        ++invokeOrder_});
+    auto e = std::make_unique<InvokeEntry>(InvokeEntry{
+        owner, std::move(key), std::move(fn),
+        gameMicros_ + std::max<std::int64_t>(SecondsToMicros(delay), 0), interval, ++invokeOrder_});
+    invokesByDue_.emplace(std::pair{e->due, e->order}, e.get());
+    invokes_.push_back(std::move(e));
 }
 
 void Engine::CancelInvoke(Script* owner, const std::string* key) {
     for (auto& e : invokes_) {
-        if (e.owner == owner && (!key || e.key == *key)) {
-            e.cancelled = true;
+        if (!e->cancelled && e->owner == owner && (!key || e->key == *key)) {
+            e->cancelled = true;
+            invokesByDue_.erase({e->due, e->order});
             listsDirty_ = true;
         }
     }
 }
 
 bool Engine::IsInvoking(const Script* owner, const std::string* key) const {
-    return std::any_of(invokes_.begin(), invokes_.end(), [&](const InvokeEntry& e) {
-        return !e.cancelled && e.owner == owner && (!key || e.key == *key);
-    });
+    return std::any_of(invokes_.begin(), invokes_.end(),
+                       [&](const std::unique_ptr<InvokeEntry>& e) {
+                           return !e->cancelled && e->owner == owner && (!key || e->key == *key);
+                       });
 }
 
 void Engine::RunInvokes() {
-    // Fire due invokes in time order; repeating ones catch up when frames are long.
-    for (int guard = 0; guard < 100000; ++guard) {
-        InvokeEntry* next = nullptr;
-        for (auto& e : invokes_) {
-            if (e.cancelled || e.due > gameMicros_) continue;
-            if (!next || e.due < next->due || (e.due == next->due && e.order < next->order))
-                next = &e;
-        }
-        if (!next) break;
-        std::function<void()> fn = next->fn;
+    // Fire due invokes in time order; repeating ones catch up when frames are long. An entry
+    // stays in invokes_ until the end of the frame, so it outlives its own call.
+    for (int guard = 0; guard < 100000 && !invokesByDue_.empty(); ++guard) {
+        auto first = invokesByDue_.begin();
+        if (first->first.first > gameMicros_) break;
+        InvokeEntry* next = first->second;
+        invokesByDue_.erase(first);
         if (next->interval < 0) {
             next->cancelled = true;
             listsDirty_ = true;
         } else {
             next->due += next->interval;
             next->order = ++invokeOrder_;
+            invokesByDue_.emplace(std::pair{next->due, next->order}, next);
         }
-        fn();
+        next->fn();
     }
 }
 

@@ -26,6 +26,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -43,7 +44,6 @@ class PrefsStore;
 class PrefsBackend;
 class ResourceStore;
 class SceneManagerState;
-struct RoutineTask;
 
 // Where each engine service runs within a hook of the frame: lower ranks first. Every service
 // declares one as `static constexpr int kRank`; no two services share one.
@@ -105,8 +105,8 @@ class Engine {
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    static Engine& Current();
-    static bool HasCurrent();
+    static Engine& Current() { return *current_; }
+    static bool HasCurrent() { return current_ != nullptr; }
 
     // Runs one frame of the given real duration (microseconds).
     void Step(std::int64_t frameMicros);
@@ -201,6 +201,8 @@ class Engine {
     void CancelInvoke(Script* owner, const std::string* key);
     bool IsInvoking(const Script* owner, const std::string* key) const;
     RoutineTask* currentTask() const { return currentTask_; }
+    // A routine is about to wait for the fixed update (the fixed steps then look at routines).
+    void AddFixedWaiter() { ++fixedWaiters_; }
 
     // Every script of every live object, for application-wide messages.
     template <class F>
@@ -290,6 +292,7 @@ class Engine {
     void CollectTree(GameObject* go, std::vector<GameObject*>& out) const;
     void StopTasksOf(Script* owner);
     void ResumeTask(RoutineTask* task);
+    bool WaitOver(const RoutineTask& t) const;
     void CompactLists();
     void DestroyEverything(bool callHooks);
     void RunStartupHooks(int index);
@@ -320,9 +323,12 @@ class Engine {
     std::vector<GameObject*> endOfFrameDestroys_;
     std::vector<Component*> endOfFrameComponentDestroys_;
     std::vector<std::unique_ptr<RoutineTask>> tasks_;
-    std::vector<InvokeEntry> invokes_;
+    std::vector<std::unique_ptr<InvokeEntry>> invokes_;  // in the order added; cancelled kept
+    // The live invokes by due time, then the order they were added (or last fired).
+    std::map<std::pair<std::int64_t, std::uint64_t>, InvokeEntry*> invokesByDue_;
     std::uint64_t nextTaskId_ = 0;
     std::uint64_t invokeOrder_ = 0;
+    std::size_t fixedWaiters_ = 0;  // tasks waiting for a fixed step (stopped ones included)
     RoutineTask* currentTask_ = nullptr;
     std::string pendingScene_;
     std::vector<std::function<void()>> startupHooks_[2];
@@ -342,6 +348,7 @@ class Engine {
     bool inFixed_ = false;
     bool quit_ = false;
     Engine* previous_ = nullptr;
+    static inline Engine* current_ = nullptr;
 };
 
 // ---- free functions over the current engine ----

@@ -4,7 +4,6 @@
 
 #include "platform/engine.h"
 #include "platform/log.h"
-#include "platform/routine_task.h"
 
 namespace engine {
 
@@ -12,7 +11,7 @@ std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
     std::coroutine_handle<promise_type> h) noexcept {
     promise_type& p = h.promise();
     if (p.continuation) {
-        if (p.task) p.task->current = Handle::from_address(p.continuation.address());
+        if (p.task) p.task->current = p.continuation;
         return p.continuation;
     }
     if (p.task) p.task->done = true;
@@ -38,54 +37,21 @@ std::coroutine_handle<> Routine::await_suspend(
     return handle_;
 }
 
-namespace detail {
-void WaitAwaiter::await_suspend(std::coroutine_handle<Routine::promise_type> h) noexcept {
-    RoutineTask* task = h.promise().task;
-    if (!task) return;
-    task->wait = wait;
-    Engine& e = Engine::Current();
-    task->wait.frame = e.frameCount();
-    task->wait.fixedStep = e.fixedStepCount();
-    task->current = h;
+detail::WaitAwaiter WaitForFixedUpdate::operator co_await() const {
+    Engine::Current().AddFixedWaiter();
+    return {WaitState::Kind::FixedUpdate};
 }
-}  // namespace detail
 
-namespace {
-std::int64_t ToMicros(float seconds) {
+namespace detail {
+std::int64_t GameMicrosNow() {
+    return Engine::Current().gameMicros();
+}
+std::int64_t RealMicrosNow() {
+    return Engine::Current().realMicros();
+}
+std::int64_t SecondsToWaitMicros(float seconds) {
     return static_cast<std::int64_t>(static_cast<double>(seconds) * 1e6 + 0.5);
 }
-detail::WaitAwaiter Make(WaitState::Kind kind) {
-    detail::WaitAwaiter a;
-    a.wait.kind = kind;
-    return a;
-}
-}  // namespace
-
-detail::WaitAwaiter WaitForSeconds::operator co_await() const {
-    auto a = Make(WaitState::Kind::GameTime);
-    a.wait.untilMicros = Engine::Current().gameMicros() + ToMicros(seconds);
-    return a;
-}
-detail::WaitAwaiter WaitForSecondsRealtime::operator co_await() const {
-    auto a = Make(WaitState::Kind::RealTime);
-    a.wait.untilMicros = Engine::Current().realMicros() + ToMicros(seconds);
-    return a;
-}
-detail::WaitAwaiter NextFrame::operator co_await() const {
-    return Make(WaitState::Kind::NextFrame);
-}
-detail::WaitAwaiter WaitForFixedUpdate::operator co_await() const {
-    return Make(WaitState::Kind::FixedUpdate);
-}
-detail::WaitAwaiter WaitUntil::operator co_await() const {
-    auto a = Make(WaitState::Kind::Until);
-    a.wait.predicate = predicate;
-    return a;
-}
-detail::WaitAwaiter WaitWhile::operator co_await() const {
-    auto a = Make(WaitState::Kind::While);
-    a.wait.predicate = predicate;
-    return a;
-}
+}  // namespace detail
 
 }  // namespace engine

@@ -265,4 +265,76 @@ TEST_F(Lookup, MatchesWhatDynamicCastFindsForBasesDerivedAndSiblingClasses) {
     EXPECT_EQ(engine::FindObjectsOfType<Round>(true).size(), rounds.size() + 1);
 }
 
+// ---------------------------------------------------------------- routines and invokes
+
+// Records, as each routine resumes, its name and the frame (and fixed step) it resumes in.
+class Timeline : public engine::Script {
+  public:
+    std::vector<std::string> log;
+    bool open = false;
+    void Note(const std::string& what) {
+        log.push_back(what + "@" + std::to_string(engine::Engine::Current().frameCount()) + "/" +
+                      std::to_string(engine::Engine::Current().fixedStepCount()));
+    }
+    engine::Routine Frames2() {
+        co_await engine::NextFrame{};
+        Note("next");
+        co_await engine::NextFrame{};
+        Note("next");
+    }
+    engine::Routine Fixed() {
+        co_await engine::WaitForFixedUpdate{};
+        Note("fixed");
+        co_await engine::WaitForFixedUpdate{};
+        Note("fixed");
+    }
+    engine::Routine Timed() {
+        co_await engine::WaitForSeconds{0.04f};
+        Note("game");
+    }
+    engine::Routine Until() {
+        co_await engine::WaitUntil{[this] { return open; }};
+        Note("until");
+        co_await engine::WaitWhile{[this] { return open; }};
+        Note("while");
+    }
+    void Fire(const char* what) { log.push_back(what); }
+    void A() { Fire("A"); }
+    void B() { Fire("B"); }
+    void C() { Fire("C"); }
+};
+
+TEST_F(EngineStructure, WaitsEndOnTheirFramesAndRoutinesResumeInStartOrder) {
+    auto* t = GameObject::Create("t")->AddComponent<Timeline>();
+    engine().Step(10000);  // frame 1, no fixed step yet
+    t->StartRoutine(t->Until());
+    t->StartRoutine(t->Timed());
+    t->StartRoutine(t->Fixed());
+    t->StartRoutine(t->Frames2());
+    engine().Step(10000);  // frame 2: a fixed step (20 ms in)
+    engine().Step(10000);  // frame 3
+    t->open = true;
+    engine().Step(20000);  // frame 4: a fixed step; 40 ms after the start, to the microsecond
+    t->open = false;
+    engine().Step(10000);  // frame 5: a fixed step
+    const std::vector<std::string> expected = {"fixed@2/1", "next@2/1", "next@3/1", "fixed@4/2",
+                                               "until@4/2", "game@4/2", "while@5/3"};
+    EXPECT_EQ(t->log, expected);
+}
+
+TEST_F(EngineStructure, InvokesFireByDueTimeThenTheOrderTheyWereAddedOrLastFired) {
+    auto* t = GameObject::Create("t")->AddComponent<Timeline>();
+    t->Invoke(&Timeline::A, 0.5f);
+    t->InvokeRepeating(&Timeline::B, 0.2f, 0.2f);
+    t->Invoke(&Timeline::C, 0.4f);  // due with B's second firing, added before it fires again
+    engine().Step(1000000);         // one long frame (capped at 1/3 s of game time)
+    EXPECT_EQ(t->log, (std::vector<std::string>{"B"}));
+    engine().Step(333333);
+    EXPECT_EQ(t->log, (std::vector<std::string>{"B", "C", "B", "A", "B"}));
+    t->CancelInvoke(&Timeline::B);
+    EXPECT_FALSE(t->IsInvoking(&Timeline::B));
+    engine().Step(333333);
+    EXPECT_EQ(t->log.size(), 5u);
+}
+
 }  // namespace
