@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/animal_stats.h"
 #include "core/player.h"
 #include "core/save_store.h"
+#include "creatures/spawn_manager.h"
 #include "pack_life_fixture.h"
 #include "packs/courtship.h"
 #include "packs/family_damage_receiver.h"
@@ -441,6 +443,62 @@ TEST_F(FamilyTest, AtTimeScaleZeroHungerAndProtectionStandStill) {
     engine::Time::SetTimeScale(1.0f);
     Run(2.05);
     EXPECT_FLOAT_EQ(companion->hunger, 92.0f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FamilyTest, RestoreBringsTheMateBackAheadWithItsStoredHunger) {
+    struct Case {
+        const char* label;
+        std::optional<float> stored;
+        float hunger;
+        bool warned;
+    };
+    const int i = PlayerFamilySystem::CharIndex();
+    for (const Case& c : std::vector<Case>{{"35", 35.0f, 35.0f, false},
+                                           {"absent", std::nullopt, 100.0f, false},
+                                           {"above", 140.0f, 100.0f, true},
+                                           {"below", -5.0f, 0.0f, true}}) {
+        SCOPED_TRACE(c.label);
+        // Each restore starts from a player without a mate.
+        if (std::shared_ptr<PackMember> old = family_->GetMate()) {
+            engine::Destroy(old->animalStats->gameObject());
+            Frames(1);
+        }
+        log_.Clear();
+        engine::Prefs::SetInt(PlayerFamilySystem::KeyHasMate(i), 1);
+        if (c.stored)
+            engine::Prefs::SetFloat(PlayerFamilySystem::KeyMateHunger(i), *c.stored);
+        else
+            engine::Prefs::DeleteKey(PlayerFamilySystem::KeyMateHunger(i));
+        family_->RestoreFamilyOnLoad();
+        Frames(3);
+        std::shared_ptr<PackMember> mate = family_->GetMate();
+        ASSERT_NE(mate, nullptr);
+        EXPECT_FLOAT_EQ(mate->hunger, c.hunger);
+        EXPECT_EQ(log_.Contains(engine::LogLevel::Warning, "outside 0..100"), c.warned);
+        const engine::Vector3 ahead = PlayerAt() + player_->transform()->forward() * 3.0f;
+        EXPECT_LT(engine::Vector3::Distance(mate->transform->position(), ahead), 0.5f);
+        EXPECT_EQ(mate->animalStats->AnimalStateType, game::AnimalStateType::Companion);
+    }
+}
+
+TEST_F(FamilyTest, RestoreWaitsTenUnscaledSecondsForTheSpawnerThenGivesUp) {
+    const int i = PlayerFamilySystem::CharIndex();
+    engine::Prefs::SetInt(PlayerFamilySystem::KeyHasMate(i), 1);
+    engine::GameObject* spawner = spawner_->gameObject();
+    spawner->SetActive(false);
+    game::SpawnManager::Instance = nullptr;
+    engine::Time::SetTimeScale(0.0f);
+    family_->RestoreFamilyOnLoad();
+    Run(10.5);
+    game::SpawnManager::Instance = spawner_;
+    Run(1.0);
+    EXPECT_EQ(family_->GetMate(), nullptr) << "gave up before the spawner came back";
+    EXPECT_EQ(engine::Prefs::GetInt(PlayerFamilySystem::KeyHasMate(i)), 1) << "tried again later";
+    engine::Time::SetTimeScale(1.0f);
 }
 
 }  // namespace
