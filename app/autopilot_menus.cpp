@@ -1,5 +1,5 @@
 // The autopilot's way through the menus and the HUD (module "ui"). In the start scene: the
-// starter dialog, the title's Play, then (by option) a skin, feedback, the rating, more apps and
+// starter dialog, the title's Play, then (by option) feedback, the rating, more apps and
 // the character, and last the launch through the map list. In the game: the revive or game over
 // at a death, attribute and skill upgrades on their panels, a look drag, the speed gear and the
 // minimap with its teleport. Everything by taps; typing and finger drags through the input layer.
@@ -172,39 +172,6 @@ void AddStartScene(Scheduler& s, const Options& o) {
          .kind = VisitKind::DialogAnswer,
          .step = Steps({TapWhenShown([] { return Child(Menu()->m_StartPanel, "PlayBtn"); })}),
          .repeat = Repeat::WheneverDue});
-
-    if (o.skin) {
-        const std::string id = *o.skin;
-        const std::optional<int> chosen = o.character;
-        s.AddVisit({.module = kModule,
-                    .name = "skin",
-                    .scene = kStartScene,
-                    .kind = VisitKind::StartScene,
-                    .due = MainMenuUp,
-                    .step = [id, chosen](VisitStep& v) {
-                        v.Finish();
-                        game::SkinManager* skins = game::SkinManager::Instance.get();
-                        if (!skins) return;
-                        const int c = chosen.value_or(engine::Prefs::GetInt("CurrentPlayer", 0));
-                        const game::CharacterSkinData* data = skins->GetCharacterSkinData(c);
-                        const game::SkinInfo* skin = data ? data->GetSkinById(id) : nullptr;
-                        if (!skin) return;
-                        // As the skin panel does: wear an owned skin, buy one with a price,
-                        // unlock the others.
-                        bool ok = true;
-                        if (skin->IsUnlocked(c)) {
-                            ok = skins->SelectSkin(c, id);
-                        } else if (skin->unlockType == game::SkinUnlockType::Purchase) {
-                            ok = skins->PurchaseSkin(c, id, skin->gemPrice > 0);
-                            if (!ok)
-                                RequestExit(3, "the skin " + id + " costs more than the balance");
-                        } else {
-                            ok = skins->UnlockSkin(c, id);
-                        }
-                        if (!ok)
-                            engine::Debug::LogWarning("[host] the skin " + id + " was not put on");
-                    }});
-    }
 
     auto settingsButton = [] { return Child(Menu()->m_MainPanel, "SettingBtn"); };
     auto closeSettings = TapWhenShown([] { return Child(Menu()->m_SettingPanel, "CloseBtn"); });

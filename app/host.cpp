@@ -59,6 +59,7 @@ std::string Usage() {
     return "usage: animal-life [--data-dir DIR] [--seconds N] [--seed N] [--log-level LEVEL]\n"
            "                   [--report FILE] [--device low|mid|high] [--start-time ISO8601]\n"
            "                   [--tz OFFSET] [--character N] [--map ID] [--skin ID]\n"
+           "                   [--shop-skin ID]\n"
            "                   [--ads adrova=V,mediora=V] [--ad-server HOST[:PORT]]\n"
            "                   [--pause-at T[:D]] [--item-screens] [--feedback TEXT]\n"
            "                   [--feedback-url URL] [--rate] [--more-apps]\n"
@@ -178,11 +179,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             } else {
                 o.character = n;
             }
-        } else if (a == "--skin" || a == "--feedback" || a == "--feedback-url") {
+        } else if (a == "--skin" || a == "--shop-skin" || a == "--feedback" ||
+                   a == "--feedback-url") {
             auto* v = value();
             if (!v) return std::nullopt;
             if (a == "--skin") {
                 o.skin = *v;
+            } else if (a == "--shop-skin") {
+                o.shopSkin = *v;
             } else if (a == "--feedback") {
                 o.feedback = *v;
             } else {
@@ -488,6 +492,16 @@ int Run(const Options& o) {
         if (!known) {
             std::cerr << "animal-life: unknown skin '" << *o.skin << "' for character " << character
                       << "\n";
+            return 2;
+        }
+    }
+    if (o.shopSkin) {
+        // The shop sells every character's skins.
+        bool known = false;
+        for (const auto& data : engine::Resources::LoadAll<game::CharacterSkinData>("SkinData"))
+            known = known || data->GetSkinById(*o.shopSkin);
+        if (!known) {
+            std::cerr << "animal-life: unknown skin '" << *o.shopSkin << "'\n";
             return 2;
         }
     }

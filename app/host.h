@@ -30,7 +30,8 @@ struct Options {
     double pauseSeconds = 60;
     // Opt-in: the item screens buy, sell and exchange once in the run (--item-screens).
     bool itemScreens = false;
-    std::optional<std::string> skin;      // bought (or worn) in the start menu
+    std::optional<std::string> skin;      // bought, unlocked or worn on the skin panel
+    std::optional<std::string> shopSkin;  // bought in the skin shop
     std::optional<std::string> feedback;  // sent through the start menu's form
     std::string feedbackUrl;              // the feedback endpoint; empty: the game's setting
     bool rate = false;                    // the rating prompt's rate button

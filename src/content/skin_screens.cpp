@@ -243,6 +243,9 @@ game::SkinSelectUI* BuildSkinSelectPanel(Transform* parent) {
     Row row = ScrollRow(
         p, "SkinScroll",
         {.size = {1500, 300}, .at = {0, 30}, .anchor = {0.5f, 0}, .pivot = {0.5f, 0}}, 640);
+    // The snapping widget holds the row in place: a clamp would keep the end cards from the
+    // centre.
+    row.view->movementType = engine::ScrollRect::MovementType::Unrestricted;
     ui->skinScrollRect = row.view;
     ui->skinContainer = row.content->transform();
     ui->skinItemPrefab = SkinCardTemplate(p)->gameObject();
