@@ -230,4 +230,40 @@ TEST_F(FamilyInMap, DevToolsOverlaysToggleByTheirKeysAndTheStatsKeyLogsTheReport
     EXPECT_TRUE(log_.Contains("========== 族群系统统计 =========="));
 }
 
+TEST_F(FamilyInMap, ReloadingThePlayerInPlaceKeepsItsMateAndCubs) {
+    BootInto(1);
+    game::SpawnManager::Instance->CancelInvoke(&game::SpawnManager::CullOffscreenEnemies);
+    EmptyTheWild();
+    PlayerFamilySystem* family = PlayerFamilySystem::Instance.get();
+    game::SpawnManager* spawner = game::SpawnManager::Instance.get();
+    engine::GameObject* mateObj =
+        spawner->SpawnPrefabByName("Mate_0", PlayerAt() + engine::Vector3(3, 0, 0));
+    engine::GameObject* cubObj =
+        spawner->SpawnPrefabByName("Cub_0", PlayerAt() + engine::Vector3(-3, 0, 0));
+    ASSERT_NE(mateObj, nullptr);
+    ASSERT_NE(cubObj, nullptr);
+    AnimalStats* mate = mateObj->GetComponent<AnimalStats>();
+    AnimalStats* cub = cubObj->GetComponent<AnimalStats>();
+    ASSERT_TRUE(family->AddMate(mate));
+    ASSERT_TRUE(game::PackManager::Instance->AddMemberToPack(family->family, cub));
+    family->ConvertToFamilyMember(cub);
+    const std::string mateId = mate->packMember->memberID;
+    const std::string cubId = cub->packMember->memberID;
+    mate->packMember->hunger = 55.0f;
+
+    game::Player::Instance->ReloadPlayer();
+    Play(3.0);
+    int records = 0;
+    for (const auto& p : game::PackManager::Instance->activePacks)
+        records += p->isPlayerFamily;
+    EXPECT_EQ(records, 1);
+    ASSERT_NE(family->GetMate(), nullptr);
+    EXPECT_EQ(family->GetMate()->animalStats.get(), mate) << "not respawned";
+    EXPECT_EQ(family->GetMate()->memberID, mateId);
+    EXPECT_FLOAT_EQ(family->GetMate()->hunger, 55.0f);
+    EXPECT_EQ(family->FindMemberByID(cubId), cub->packMember);
+    EXPECT_EQ(family->family->leader->animalStats->gameObject(), game::Player::player.get());
+    EXPECT_EQ(mate->GetPack(), family->family);
+}
+
 }  // namespace
