@@ -24,9 +24,12 @@
 #include "platform/resources.h"
 #include "platform/tags.h"
 #include "platform/time.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "tap.h"
 
 using game::AnimalStats;
 using game::CourtshipManager;
@@ -264,6 +267,40 @@ TEST_F(FamilyInMap, ReloadingThePlayerInPlaceKeepsItsMateAndCubs) {
     EXPECT_EQ(family->FindMemberByID(cubId), cub->packMember);
     EXPECT_EQ(family->family->leader->animalStats->gameObject(), game::Player::player.get());
     EXPECT_EQ(mate->GetPack(), family->family);
+}
+
+TEST_F(FamilyInMap, TheFamilyPartsCoverNoControlOfTheHud) {
+    BootInto(1);
+    game::SpawnManager::Instance->CancelInvoke(&game::SpawnManager::CullOffscreenEnemies);
+    EmptyTheWild();
+    // The Court button and the result text up, Find Mate and Open Family shown.
+    CourtshipManager* courtship = CourtshipManager::Instance.get();
+    Play(11.0);
+    ASSERT_NE(courtship->currentMate.get(), nullptr);
+    game::Player::Instance->mAnimal->Teleport(courtship->currentMate->transform()->position() +
+                                              engine::Vector3(2, 0, 0));
+    Play(1.0);
+    ASSERT_TRUE(courtship->ui->courtButton->activeSelf());
+    courtship->ui->ShowCourtshipResult(false);
+    Frames(1);
+    int checked = 0;
+    for (engine::Selectable* s : engine::FindObjectsOfType<engine::Selectable>()) {
+        engine::GameObject* control = s->gameObject();
+        auto* rt = control->GetComponent<engine::RectTransform>();
+        if (!rt || !control->activeInHierarchy() || !s->IsInteractable()) continue;
+        const engine::Rect r = rt->worldRect();
+        const auto hits =
+            engine::EventSystem::RaycastAll(engine::Vector2(r.x + r.width / 2, r.y + r.height / 2));
+        ASSERT_FALSE(hits.empty()) << host::PathOf(control);
+        bool onControl = false;
+        for (engine::Transform* t = hits.front().gameObject->transform(); t; t = t->parent()) {
+            if (t->gameObject() == control) onControl = true;
+        }
+        EXPECT_TRUE(onControl) << host::PathOf(control) << " is covered by "
+                               << host::PathOf(hits.front().gameObject.get());
+        ++checked;
+    }
+    EXPECT_GE(checked, 4);
 }
 
 }  // namespace
