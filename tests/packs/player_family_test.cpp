@@ -11,10 +11,12 @@
 #include "core/save_store.h"
 #include "creatures/spawn_manager.h"
 #include "pack_life_fixture.h"
+#include "packs/ageing_system.h"
 #include "packs/courtship.h"
 #include "packs/family_damage_receiver.h"
 #include "packs/family_interaction.h"
 #include "packs/pack_data.h"
+#include "packs/pack_dev_tools.h"
 #include "packs/pack_manager.h"
 #include "packs/player_family_system.h"
 #include "platform/animal/animal_controller.h"
@@ -499,6 +501,48 @@ TEST_F(FamilyTest, RestoreWaitsTenUnscaledSecondsForTheSpawnerThenGivesUp) {
     EXPECT_EQ(family_->GetMate(), nullptr) << "gave up before the spawner came back";
     EXPECT_EQ(engine::Prefs::GetInt(PlayerFamilySystem::KeyHasMate(i)), 1) << "tried again later";
     engine::Time::SetTimeScale(1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FamilyTest, DevToolNamesReportsAndTheGrowthKey) {
+    using game::AgeStage;
+    using game::PackInfoUI;
+    using game::PackRole;
+    const std::vector<std::pair<PackRole, const char*>> roles = {
+        {PackRole::Alpha, "首领"},    {PackRole::Beta, "副首领"},   {PackRole::Mate, "未知"},
+        {PackRole::Hunter, "猎手"},   {PackRole::Guardian, "守卫"}, {PackRole::Scout, "侦察员"},
+        {PackRole::Juvenile, "幼崽"}, {PackRole::Elder, "长者"}};
+    for (const auto& [role, name] : roles)
+        EXPECT_EQ(PackInfoUI::GetRoleName(role), name);
+    const std::vector<std::pair<AgeStage, const char*>> stages = {{AgeStage::Newborn, "新生"},
+                                                                  {AgeStage::Juvenile, "幼年"},
+                                                                  {AgeStage::Adult, "成年"},
+                                                                  {AgeStage::Elder, "年老"}};
+    for (const auto& [stage, name] : stages)
+        EXPECT_EQ(PackInfoUI::GetAgeStageLocalName(stage), name);
+
+    // Growth goes to the first living member that is not Elder, packs in registry order: the
+    // family's player first, then the next one.
+    AddService<game::AgeingSystem>();
+    game::PackSystemTester* tester;
+    {
+        engine::BuildScope scope;
+        tester = engine::GameObject::Create("Tester")->AddComponent<game::PackSystemTester>();
+    }
+    std::shared_ptr<PackMember> mate = Companion(100.0f);
+    std::shared_ptr<PackMember> leader = family_->family->leader;
+    tester->ForceGrowthFirstJuvenile();
+    EXPECT_EQ(leader->ageStage, AgeStage::Elder);
+    EXPECT_EQ(mate->ageStage, AgeStage::Adult);
+    tester->ForceGrowthFirstJuvenile();
+    EXPECT_EQ(mate->ageStage, AgeStage::Elder);
+
+    const std::string packs = registry_->GetPackStats();
+    EXPECT_EQ(packs.rfind("=== 族群统计 ===\n总族群数: 1\n\n【My Family】\n", 0), 0u) << packs;
+    EXPECT_NE(packs.find("  成员: 2/2\n"), std::string::npos);
 }
 
 }  // namespace
