@@ -70,7 +70,7 @@ Row ScrollRow(Transform* parent, const std::string& name, kit::Box box, float si
 GameObject* CardRoot(Transform* parent, const std::string& name, Vector2 size) {
     GameObject* card =
         kit::Container(parent, {.name = name, .box = {.size = size}, .active = false});
-    kit::PanelOn(card, {.color = kCardColor, .blocks = true});
+    kit::PanelOn(card, {.box = {.size = size}, .color = kCardColor, .blocks = true});
     return card;
 }
 

@@ -27,6 +27,9 @@
 #include "progression/daily_quest_ui.h"
 #include "progression/daily_reward_system.h"
 #include "progression/timed_gift.h"
+#include "screens/character_select.h"
+#include "screens/skin_select_ui.h"
+#include "screens/skin_shop.h"
 #include "screens/start_scene_ui.h"
 #include "tap.h"
 
@@ -67,13 +70,15 @@ class ProgressionE2E : public testing_support::GameSceneTest {
             TapOn(menu->m_StartPanel->transform()->Find("PlayBtn")->gameObject());
         ASSERT_TRUE(menu->m_MainPanel->activeInHierarchy());
     }
-    // Every active control that takes taps is hit by a tap at its centre.
-    void ExpectEveryControlReachable() {
+    // Every active control that takes taps (under `within`, when given) is hit by a tap at its
+    // centre.
+    void ExpectEveryControlReachable(GameObject* within = nullptr) {
         engine::EventSystem* events = engine::EventSystem::current();
         ASSERT_NE(events, nullptr);
         for (auto* control : engine::FindObjectsOfType<engine::Selectable>()) {
             GameObject* go = control->gameObject();
             if (!go->activeInHierarchy() || !control->IsInteractable()) continue;
+            if (within && !go->transform()->IsChildOf(within->transform())) continue;
             auto* rt = go->GetComponent<engine::RectTransform>();
             if (!rt) continue;
             const engine::Rect r = rt->worldRect();
@@ -191,6 +196,44 @@ TEST_F(ProgressionE2E, ARunClaimsKillsDiesAndTheNextDayGoesOn) {
               engine::QuestState::Successful);
     EXPECT_EQ(Prefs::GetInt("Game_Quest_0", 0), 2);
     EXPECT_EQ(SaveStore::QuestPoint(), 1);
+}
+
+TEST_F(ProgressionE2E, TheSkinScreensOpenFromTheMenuAndTheirControlsTakeTaps) {
+    OpenMainMenu();
+    StartSceneUI* menu = StartSceneUI::main.get();
+    CharacterSelectMgr* mgr = CharacterSelectMgr::m_Mgr.get();
+    ASSERT_NE(mgr, nullptr);
+    SkinSelectUI* panel = mgr->m_SkinSelectUI.get();
+    ASSERT_NE(panel, nullptr);
+    TapOn(mgr->m_SkinButton->gameObject());
+    // The button's animation (and an interstitial when one is ready) come first.
+    for (int i = 0; i < 900 && !panel->skinPanel->activeInHierarchy(); ++i)
+        Frames(1);
+    ASSERT_TRUE(panel->skinPanel->activeInHierarchy());
+    Run(1.5);
+    EXPECT_EQ(panel->skinItems.size(), 7u);
+    ASSERT_TRUE(panel->selectedSkin);
+    EXPECT_EQ(panel->selectedSkin->skinId, "Default");
+    EXPECT_EQ(panel->skinNameText->text, "Grey Coat");
+    ExpectEveryControlReachable(panel->skinPanel.get());
+    TapOn(panel->backButton->gameObject());
+    EXPECT_FALSE(panel->skinPanel->activeInHierarchy());
+    EXPECT_TRUE(menu->m_AnimalInfoPanel->activeInHierarchy());
+    Run(1.0);
+    EXPECT_EQ(menu->CameraControl->State(), CameraBgStateTween::CurrentState::A);
+
+    TapOn(menu->m_MainPanel->transform()->Find("SkinShopBtn")->gameObject());
+    SkinShop* shop = engine::FindObjectOfType<SkinShop>(true);
+    ASSERT_TRUE(shop->gameObject()->activeInHierarchy());
+    EXPECT_FALSE(menu->m_characterParent->activeSelf());
+    std::vector<std::string> listed;
+    for (const auto& card : shop->shopItems)
+        listed.push_back(card->skinInfo->skinId);
+    EXPECT_EQ(listed, (std::vector<std::string>{"Aurora", "Crystal", "Gold", "Ember", "Spring"}));
+    ExpectEveryControlReachable(shop->gameObject());
+    TapOn(shop->transform()->Find("CloseBtn")->gameObject());
+    EXPECT_FALSE(shop->gameObject()->activeInHierarchy());
+    EXPECT_TRUE(menu->m_characterParent->activeSelf());
 }
 
 }  // namespace
