@@ -1,9 +1,7 @@
-// The autopilot's rewards (module "progression"). With --rewards it claims as a player would:
-// once per run in the start scene the sign-in (standing in for its panel) and the timed gift
-// (its button, the claim, the close, by taps); in play, each second, every completed achievement
-// (standing in for the achievement screens) and, while a daily quest can be claimed, a visit to
-// the scene's daily quest panel (opened directly, standing in for the quest window; each shown
-// claim tapped, then closed). Without --rewards nothing is claimed. The report's "progression"
+// The autopilot's rewards (module "progression"). With --rewards it claims the timed gift once
+// per run in the start scene (its button, the claim, the close, by taps); the sign-in,
+// achievements and daily quests are claimed on their screens by the progression screens' module,
+// which lists them here too. Without --rewards nothing is claimed. The report's "progression"
 // section says what the run left: achievements, codex, daily quests, the streak, the gift, the
 // story-quest slots, the quest badge, the claims, the taps and the reminders set at the quit.
 #include <string>
@@ -26,6 +24,7 @@
 #include "progression/daily_reward_system.h"
 #include "progression/save_quest.h"
 #include "progression/timed_gift.h"
+#include "progression_screens_report.h"
 #include "scheduler.h"
 #include "screens/game_scene_ui.h"
 #include "screens/start_scene_ui.h"
@@ -69,32 +68,10 @@ bool MainMenuUp() {
     game::StartSceneUI* m = Menu();
     return m && m->started() && Shown(m->m_MainPanel.get());
 }
-bool InPlay() {
-    return game::GameSceneUI::Instance.get() != nullptr;
-}
 
 // ---------------------------------------------------------------- the start scene
 
 void AddStartScene(Scheduler& s) {
-    s.AddVisit(
-        {.module = kModule,
-         .name = "signIn",
-         .scene = kStartScene,
-         .kind = VisitKind::StartScene,
-         .due =
-             [] {
-                 const game::DailyRewardSystem* d = game::DailyRewardSystem::Instance.get();
-                 return MainMenuUp() && d && d->CanClaimTodayReward();
-             },
-         .step =
-             [](VisitStep& v) {
-                 v.Finish();
-                 game::DailyRewardSystem* d = game::DailyRewardSystem::Instance.get();
-                 const auto reward = d ? d->GetTodayReward() : nullptr;
-                 if (reward && d->ClaimTodayReward())
-                     Claimed("signIn", {{"day", reward->day}, {"streak", d->ConsecutiveDays()}});
-             }});
-
     s.AddBlocker({.module = kModule, .name = "giftPanel", .kind = BlockerKind::Screen, .up = [] {
                       return Menu() && Menu()->timedGiftUI && Menu()->timedGiftUI->IsShown();
                   }});
@@ -131,71 +108,6 @@ void AddStartScene(Scheduler& s) {
                  game::StartSceneUI* m = Menu();
                  if (m && m->timedGiftUI && m->timedGiftUI->IsShown()) m->HideTimedGiftPanel();
              }});
-}
-
-// ---------------------------------------------------------------- in play
-
-void ClaimAchievements() {
-    if (!InPlay() || HostSeconds() < rec->nextAchievementCheck) return;
-    rec->nextAchievementCheck = HostSeconds() + 1.0;
-    game::AchievementSystem* a = game::AchievementSystem::Instance.get();
-    if (!a || !a->config) return;
-    for (const auto& d : a->config->allAchievements) {
-        if (!d || a->GetStatus(d->achievementId) != 2) continue;
-        if (a->ClaimReward(d->achievementId))
-            Claimed(
-                "achievement",
-                {{"id", d->achievementId}, {"coins", d->coinReward}, {"gems", d->diamondReward}});
-    }
-}
-
-game::DailyQuestUI* DailyPanel() {
-    return InPlay() ? game::DailyQuestUI::Instance.get() : nullptr;
-}
-
-void AddInPlay(Scheduler& s) {
-    s.AddBlocker(
-        {.module = kModule, .name = "dailyQuestPanel", .kind = BlockerKind::Screen, .up = [] {
-             return DailyPanel() && DailyPanel()->IsShown();
-         }});
-    s.AddVisit({.module = kModule,
-                .name = "dailyQuests",
-                .scene = "",  // any game scene
-                .due =
-                    [] {
-                        if (!DailyPanel() || HostSeconds() < rec->nextDailyCheck) return false;
-                        rec->nextDailyCheck = HostSeconds() + 1.0;
-                        game::DailyQuestSystem* q = game::DailyQuestSystem::Instance.get();
-                        return q && q->HasClaimable();
-                    },
-                .step =
-                    [](VisitStep& v) {
-                        game::DailyQuestUI* ui = DailyPanel();
-                        if (!ui) return v.Finish();
-                        if (v.index() == 0) {
-                            ui->Show();
-                            return;
-                        }
-                        for (const auto& row : ui->items) {
-                            if (!row || !Shown(row->claimButton)) continue;
-                            const game::DailyQuestDef* quest =
-                                game::DailyQuestSystem::Instance
-                                    ? game::DailyQuestSystem::Instance->GetQuest(row->slot)
-                                    : nullptr;
-                            if (Tap(kModule, row->claimButton->gameObject()) && quest)
-                                Claimed("dailyQuest",
-                                        {{"type", game::DailyQuestTypeName(quest->type)},
-                                         {"slot", row->slot}});
-                            return;
-                        }
-                        Tap(kModule, ui->closeButton->gameObject());
-                        v.Finish();
-                    },
-                .repeat = Repeat::WheneverDue,
-                .ended =
-                    [](VisitOutcome) {
-                        if (game::DailyQuestUI* ui = DailyPanel(); ui && ui->IsShown()) ui->Hide();
-                    }});
 }
 
 // ---------------------------------------------------------------- the report
@@ -285,14 +197,16 @@ void Reminders(nlohmann::json& report) {
 void Install(ModuleContext& m) {
     if (m.options.rewards) {
         AddStartScene(m.scheduler);
-        AddInPlay(m.scheduler);
-        m.AddAfterFrame(ClaimAchievements);
     }
     m.AddReportSection(kModule, Section);
     m.AddAfterQuit(Reminders);
 }
 
 }  // namespace
+
+void RecordRewardClaim(const std::string& what, nlohmann::json detail) {
+    Claimed(what, std::move(detail));
+}
 
 HOST_MODULE("progression", Install);
 

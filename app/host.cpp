@@ -63,8 +63,8 @@ std::string Usage() {
            "                   [--ads adrova=V,mediora=V] [--ad-server HOST[:PORT]]\n"
            "                   [--pause-at T[:D]] [--item-screens] [--feedback TEXT]\n"
            "                   [--feedback-url URL] [--rate] [--more-apps]\n"
-           "                   [--kill-player-at SECONDS] [--rewards] [--trace-saves FILE]\n"
-           "                   [--dev-tools] [--capture FILE]\n";
+           "                   [--kill-player-at SECONDS] [--rewards] [--quests]\n"
+           "                   [--trace-saves FILE] [--dev-tools] [--capture FILE]\n";
 }
 
 namespace {
@@ -206,6 +206,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             o.rate = true;
         } else if (a == "--rewards") {
             o.rewards = true;
+        } else if (a == "--quests") {
+            o.quests = true;
         } else if (a == "--more-apps") {
             o.moreApps = true;
         } else if (a == "--seed") {

@@ -43,6 +43,8 @@ struct Options {
     bool devTools = false;
     // A PNG of the main camera's view at the end of the run (--capture FILE).
     std::string captureFile;
+    // Opt-in: the quest window's accept and claim buttons while the quest badge shows.
+    bool quests = false;
 };
 
 // Ends the run after this frame with the exit code (the report is still written); the first

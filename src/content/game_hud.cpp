@@ -501,7 +501,8 @@ void BuildGameHud(const MapDef& map, game::UISkillList* skillBar, GameObject* mo
     game::Teleport* teleport = BuildMinimap(*hud, panels->transform(), map);
     BuildHudPanels(*hud, panels->transform(), skillBar);
     BuildHudDialogs(*hud, dialogs->transform());
-    BuildGameSceneProgression(*hud, panels->transform());
+    BuildGameSceneProgression(*hud, windows->transform(), panels->transform(),
+                              dialogs->transform());
 
     // The look area: drags on the free screen turn the follow camera.
     auto axis = std::make_shared<engine::Vector2Var>();

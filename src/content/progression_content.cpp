@@ -37,6 +37,7 @@ constexpr const char* kQuestDatabase = "Quests/QuestDatabase";
 
 std::shared_ptr<engine::Sprite> AddSprite(const std::string& path) {
     auto s = std::make_shared<engine::Sprite>();
+    s->name = path.substr(path.rfind('/') + 1);  // as a sprite file's base name
     s->width = 128;
     s->height = 128;
     return Resources::Add(path, s);
@@ -162,6 +163,7 @@ void RegisterProgressionAssets() {
          {"Wolf", "Deer", "Rabbit", "Boar", "Goat", "Fox", "Bear", "Salmon", "Dolphin"})
         AddSprite(std::string("UI/Progression/Codex") + species);
     Resources::RegisterTemplate(kRowTemplate, BuildDailyQuestRow);
+    RegisterProgressionScreenTemplates();
 }
 
 void BuildProgressionServices() {
@@ -198,7 +200,7 @@ game::DailyRewardSystem* BuildSignInService(GameObject* itemServices) {
 }
 
 void BuildStartSceneProgression(game::StartSceneUI& menu, engine::Transform* mainPanel,
-                                engine::Transform* panels) {
+                                engine::Transform* panels, engine::Transform* dialogs) {
     engine::Button* gift = MenuButton(
         mainPanel, "TimedGiftBtn",
         {.size = {120, 120}, .at = {24, 80}, .anchor = {0, 0.5f}, .pivot = {0, 0.5f}}, "Gift");
@@ -214,9 +216,11 @@ void BuildStartSceneProgression(game::StartSceneUI& menu, engine::Transform* mai
         gift->transform(), {.name = "Countdown", .box = {.size = {160, 36}, .at = {0, -80}}});
     menu.timedGiftUI = BuildTimedGiftPanel(panels);
     menu.dailyQuestUI = BuildDailyQuestPanel(panels);
+    BuildStartSceneScreens(menu, mainPanel, panels, dialogs);
 }
 
-void BuildGameSceneProgression(game::GameSceneUI& hud, engine::Transform* panels) {
+void BuildGameSceneProgression(game::GameSceneUI& hud, engine::Transform* windows,
+                               engine::Transform* panels, engine::Transform* dialogs) {
     GameObject* quests = GameObject::Create("SaveQuest");
     auto* giver = quests->AddComponent<engine::QuestGiver>();
     auto* slots = quests->AddComponent<game::SaveQuest>();
@@ -225,6 +229,7 @@ void BuildGameSceneProgression(game::GameSceneUI& hud, engine::Transform* panels
     quests->AddComponent<game::QuestInventory>();
     hud.GiverSet = giver;
     BuildDailyQuestPanel(panels);
+    BuildGameSceneScreens(hud, windows, panels, dialogs, slots->database, giver);
 }
 
 }  // namespace content

@@ -431,7 +431,8 @@ void BuildStartMenu() {
     BuildPanels(*ui, panels->transform());
     BuildDialogs(*ui, dialogs->transform());
     BuildSkinScreens(*ui, ui->m_MainPanel->transform(), panels->transform(), dialogs->transform());
-    BuildStartSceneProgression(*ui, ui->m_MainPanel->transform(), panels->transform());
+    BuildStartSceneProgression(*ui, ui->m_MainPanel->transform(), panels->transform(),
+                               dialogs->transform());
 }
 
 void BuildStartScene() {

@@ -170,7 +170,8 @@ void CodexDetailUI::Start() {
             if (CodexDetailUI* d = self.get()) d->Hide();
         });
     }
-    SetActive(detailPanel, false);
+    // A card tapped on the panel's first frame may have opened the page already.
+    if (!currentData) SetActive(detailPanel, false);
 }
 
 bool CodexDetailUI::IsShown() const {

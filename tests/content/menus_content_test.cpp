@@ -66,6 +66,8 @@ class MenusContentTest : public testing_support::GameSceneTest {
         }
         menu->HideStarterItemsDialog();  // a first launch greets with it
         menu->PlayButtonClick();
+        Frames(10);
+        menu->HideDailyRewardPanel();  // the first day's sign-in shows by itself
         Frames(1);
         return menu;
     }

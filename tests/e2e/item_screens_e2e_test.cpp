@@ -26,7 +26,9 @@
 #include "platform/ui/scroll_rect.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
+#include "progression/achievement_ui.h"
 #include "progression/daily_reward_system.h"
+#include "screens/game_scene_ui.h"
 #include "tap.h"
 
 namespace game {
@@ -55,6 +57,12 @@ class ItemScreensE2E : public testing_support::GameSceneTest {
         Frames(1);
     }
     void TapOn(GameObject* control) {
+        // A completion popup over the panel is closed first, as a player would.
+        if (GameSceneUI* hud = GameSceneUI::Instance.get()) {
+            if (AchievementPopup* popup = hud->AchievementPopupRef.get();
+                popup && popup->popupPanel && popup->popupPanel->activeInHierarchy())
+                popup->Hide();
+        }
         EXPECT_TRUE(host::Tap("test", control)) << host::PathOf(control);
         Frames(1);
     }

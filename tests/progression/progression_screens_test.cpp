@@ -344,16 +344,16 @@ TEST_F(CodexScreensTest, CardsShowRarityAndOnlyDiscoveredOnesOpenTheirPage) {
     EXPECT_TRUE(d->IsShown());
     EXPECT_EQ(d->animalNameText->text, "Grey Wolf");
     EXPECT_EQ(d->dietTypeText->text, "Filter Feeder");
-    EXPECT_EQ(d->rarityText->text, "稀有");
+    EXPECT_EQ(d->rarityText->text, "Rare") << "the shipped term";
     EXPECT_EQ(d->healthText->text, "-") << "figures wait for the kill";
     EXPECT_TRUE(d->lockedOverlay->activeSelf());
-    EXPECT_EQ(d->lockedText->text, "击杀此动物以解锁详细信息");
+    EXPECT_EQ(d->lockedText->text, "Defeat this animal to unlock its details");
     EXPECT_EQ(d->killProgressText1->text, "1/1");
     EXPECT_EQ(d->killProgressText2->text, "10/10");
     EXPECT_EQ(d->killProgressText3->text, "12/50");
     EXPECT_FLOAT_EQ(d->killProgress1->value(), 1.0f);
-    EXPECT_EQ(d->killCountText->text, "击杀次数: 12");
-    EXPECT_EQ(d->discoveryDateText->text, "发现日期: 2026-05-30");
+    EXPECT_EQ(d->killCountText->text, "Kills: 12");
+    EXPECT_EQ(d->discoveryDateText->text, "Discovered on: 2026-05-30");
 
     // Unlocked: fixed decimals, halves of the exact value to even; no air line.
     ASSERT_TRUE(ui->activeCards[2]->GetComponent<engine::Button>()->Click());
@@ -721,7 +721,7 @@ TEST_F(QuestWindowTest, TheDailyTabOpensWhileAQuestCanBeClaimed) {
     ASSERT_TRUE(d0->CliamBtn()->GetComponent<engine::Button>()->Click());
     EXPECT_TRUE(daily->IsClaimed(0));
     EXPECT_FALSE(d0->CliamBtn()->activeSelf());
-    EXPECT_EQ(d0->OnGoing()->GetComponentInChildren<engine::Text>(true)->text, "已领取");
+    EXPECT_EQ(d0->OnGoing()->GetComponentInChildren<engine::Text>(true)->text, "Claimed");
     ASSERT_TRUE(ui->mainTabButton->Click());
     EXPECT_FALSE(ui->showingDaily);
     EXPECT_TRUE(ui->mainQuestListRoot->activeSelf());
