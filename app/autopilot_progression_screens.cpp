@@ -35,6 +35,7 @@
 #include "progression/quest_list_ui.h"
 #include "progression/save_quest.h"
 #include "progression_screens_report.h"
+#include "report_skins.h"
 #include "scheduler.h"
 #include "screens/game_scene_ui.h"
 #include "screens/start_scene_ui.h"
@@ -55,7 +56,6 @@ struct Record {
     nlohmann::json questsHandedOut = nlohmann::json::array();
     nlohmann::json dailyClaims = nlohmann::json::array();
     nlohmann::json codex = nlohmann::json::object();
-    std::vector<std::pair<std::string, std::function<nlohmann::json()>>> parts;
     double nextAchievementVisit = 60;
     double nextDailyCheck = 0;
     // The achievement panel's tour: the tab being worked and whether it has been tapped.
@@ -122,6 +122,11 @@ game::DailyRewardUI* SignIn() {
     game::DailyRewardUI* ui = game::DailyRewardUI::Instance.get();
     return ui && ui->IsShown() ? ui : nullptr;
 }
+// The start menu is about to show the calendar by itself (it does so a moment after Play).
+bool SignInPending() {
+    game::StartSceneUI* m = Menu();
+    return m && m->IsInvoking(&game::StartSceneUI::ShowDailyRewardPanel);
+}
 
 nlohmann::json ReceivedTiles(game::DailyRewardUI& ui) {
     nlohmann::json tiles = nlohmann::json::array();
@@ -141,7 +146,10 @@ nlohmann::json ReceivedTiles(game::DailyRewardUI& ui) {
 
 void AnswerSignIn(VisitStep& v, bool rewards) {
     game::DailyRewardUI* ui = SignIn();
-    if (!ui) return v.Finish();
+    if (!ui) {
+        if (!SignInPending()) v.Finish();
+        return;
+    }
     game::DailyRewardSystem* system = game::DailyRewardSystem::Instance.get();
     if (Shown(ui->claimedPanel)) {
         Tap(kModule, Obj(ui->claimedOkButton));
@@ -172,7 +180,7 @@ void AddSignIn(Scheduler& s, bool rewards) {
     s.AddBlocker({.module = kModule,
                   .name = "signInDialog",
                   .kind = BlockerKind::Dialog,
-                  .up = [] { return SignIn() != nullptr; },
+                  .up = [] { return SignIn() != nullptr || SignInPending(); },
                   .answer = std::string(kModule) + "/signIn"});
     s.AddVisit({.module = kModule,
                 .name = "signIn",
@@ -535,8 +543,7 @@ nlohmann::json Section() {
         {"questClaims", rec->questClaims}, {"questsHandedOut", rec->questsHandedOut},
         {"dailyClaims", rec->dailyClaims}, {"codex", rec->codex},
         {"taps", TapsJson(kModule)}};
-    for (const auto& [key, build] : rec->parts)
-        out[key] = build();
+    out["skins"] = SkinScreensJson();  // the skin screens' module
     return out;
 }
 
@@ -550,26 +557,6 @@ void Install(ModuleContext& m) {
 }
 
 }  // namespace
-
-void AddProgressionScreensPart(std::string key, std::function<nlohmann::json()> build) {
-    static const char* const kOwn[] = {
-        "signIn", "achievementClaims", "questClaims", "questsHandedOut", "dailyClaims", "codex",
-        "taps"};
-    for (const char* own : kOwn) {
-        if (key == own) {
-            engine::Debug::LogError("progressionScreens: the part \"" + key +
-                                    "\" is the section's own");
-            return;
-        }
-    }
-    for (const auto& part : rec->parts) {
-        if (part.first == key) {
-            engine::Debug::LogError("progressionScreens: the part \"" + key + "\" was added twice");
-            return;
-        }
-    }
-    rec->parts.emplace_back(std::move(key), std::move(build));
-}
 
 HOST_MODULE("progressionScreens", Install);
 

@@ -297,19 +297,12 @@ void Install(ModuleContext& m) {
                     .limitSeconds = 60,
                     .ended = [](VisitOutcome) { EndDrag(); }});
     }
-    AddSkinsReportSection(m);
 }
 
 }  // namespace
 
 nlohmann::json SkinScreensJson() {
     return state->skins;
-}
-
-void AddSkinsReportSection(ModuleContext& m) {
-    m.AddReportSection("progressionScreens", [] {
-        return nlohmann::json{{"skins", SkinScreensJson()}, {"taps", TapsJson(kModule)}};
-    });
 }
 
 HOST_MODULE("skinScreens", Install);

@@ -61,6 +61,7 @@ TEST(SkinScreensHostTest, TheRowIsDraggedToAFarCardAndAnUnlistedShopSkinIsOnlyLo
     std::vector<std::string> tapped;
     for (const json& t : r.section()["taps"]["made"]) {
         const std::string path = t["path"];
+        if (path.find("DailyRewardUI") != std::string::npos) continue;  // the sign-in, closed
         tapped.push_back(path.substr(path.rfind('/') + 1));
     }
     EXPECT_EQ(tapped, (std::vector<std::string>{"SkinBtn", "SkinItem (Clone)", "BackBtn",
