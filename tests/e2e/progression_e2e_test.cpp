@@ -26,6 +26,7 @@
 #include "progression/daily_quest_system.h"
 #include "progression/daily_quest_ui.h"
 #include "progression/daily_reward_system.h"
+#include "progression/daily_reward_ui.h"
 #include "progression/timed_gift.h"
 #include "screens/character_select.h"
 #include "screens/skin_select_ui.h"
@@ -68,6 +69,10 @@ class ProgressionE2E : public testing_support::GameSceneTest {
             TapOn(menu->m_StarterItemsPanel->transform()->Find("OkBtn")->gameObject());
         if (menu->m_StartPanel && menu->m_StartPanel->activeInHierarchy())
             TapOn(menu->m_StartPanel->transform()->Find("PlayBtn")->gameObject());
+        // A claimable day shows the sign-in calendar by itself a moment later: closed unclaimed.
+        Frames(10);
+        if (DailyRewardUI* signIn = menu->dailyRewardUI.get(); signIn && signIn->IsShown())
+            TapOn(signIn->closeButton->gameObject());
         ASSERT_TRUE(menu->m_MainPanel->activeInHierarchy());
     }
     // Every active control that takes taps (under `within`, when given) is hit by a tap at its
