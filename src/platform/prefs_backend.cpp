@@ -263,7 +263,12 @@ SqlitePrefsBackend::Fault SqlitePrefsBackend::TryOpen(std::vector<PrefsEntry>& e
     // twice and make later saves fail.
     std::string answer;
     rc = QueryText(db_, "PRAGMA integrity_check(1)", answer);
-    if (rc != SQLITE_OK) return failed(rc, "integrity check failed");
+    if (rc != SQLITE_OK) {
+        // The first statement on the file is fixed text: a plain error here comes from the file
+        // itself (a header naming a file format this build does not know), so it is unreadable.
+        const Fault fault = failed(rc, "integrity check failed");
+        return (rc & 0xff) == SQLITE_ERROR ? Fault::Unreadable : fault;
+    }
     if (answer != "ok") {
         // The report spans lines; the log wants one.
         std::replace(answer.begin(), answer.end(), '\n', ' ');

@@ -349,6 +349,20 @@ TEST_F(PrefsSqliteTest, UnreadableFileIsMovedAsideWithItsWalAndShm) {
              WriteFile(f, bytes);
          },
          false},
+        {"unknown file format",
+         [this](const fs::path& f) {
+             {
+                 auto store = Open(f);
+                 store->SetInt("level", 3);
+                 ASSERT_TRUE(store->Save());
+             }
+             // The header's schema format number (bytes 44-47, big-endian): 1 to 4 are known.
+             std::string bytes = ReadFile(f);
+             ASSERT_GE(bytes.size(), 48u);
+             bytes.replace(44, 4, std::string("\0\0\0\5", 4));
+             WriteFile(f, bytes);
+         },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
