@@ -471,9 +471,16 @@ game::QuestIconTemplate* QuestRow(engine::Transform* parent, int slot, float y, 
     GameObject* fresh = Mark(r, "NewIcon", {.size = {50, 30}, .at = {-520, 45}}, Color::yellow);
     if (main) {
         window->NewIcon.emplace_back(fresh);
-        skip->onClick.AddPersistentListener([window, slot] { window->ShowAbandonPanel(slot); });
-        claim->onClick.AddPersistentListener([window, slot] { window->RewardQuest(slot); });
-        accept->onClick.AddPersistentListener([window, slot] { window->AcceptQuest(slot); });
+        engine::Ref<game::UIQuestList> w(window);
+        skip->onClick.AddPersistentListener([w, slot] {
+            if (game::UIQuestList* q = w.get()) q->ShowAbandonPanel(slot);
+        });
+        claim->onClick.AddPersistentListener([w, slot] {
+            if (game::UIQuestList* q = w.get()) q->RewardQuest(slot);
+        });
+        accept->onClick.AddPersistentListener([w, slot] {
+            if (game::UIQuestList* q = w.get()) q->AcceptQuest(slot);
+        });
     }
     return row;
 }
