@@ -22,13 +22,17 @@
 #include "platform/ui/selectable.h"
 #include "platform/ui/ui_helpers.h"
 #include "progression/achievement_system.h"
+#include "progression/achievement_ui.h"
+#include "progression/codex_ui.h"
 #include "progression/creature_codex.h"
 #include "progression/daily_quest_system.h"
 #include "progression/daily_quest_ui.h"
 #include "progression/daily_reward_system.h"
 #include "progression/daily_reward_ui.h"
+#include "progression/quest_list_ui.h"
 #include "progression/timed_gift.h"
 #include "screens/character_select.h"
+#include "screens/game_scene_ui.h"
 #include "screens/skin_select_ui.h"
 #include "screens/skin_shop.h"
 #include "screens/start_scene_ui.h"
@@ -201,6 +205,79 @@ TEST_F(ProgressionE2E, ARunClaimsKillsDiesAndTheNextDayGoesOn) {
               engine::QuestState::Successful);
     EXPECT_EQ(Prefs::GetInt("Game_Quest_0", 0), 2);
     EXPECT_EQ(SaveStore::QuestPoint(), 1);
+}
+
+TEST_F(ProgressionE2E, TheSignInPopupQuestWindowAndCodexAreWorkedByTaps) {
+    StartSceneUI* menu = StartSceneUI::main.get();
+    ASSERT_NE(menu, nullptr);
+    if (menu->m_StarterItemsPanel && menu->m_StarterItemsPanel->activeInHierarchy())
+        TapOn(menu->m_StarterItemsPanel->transform()->Find("OkBtn")->gameObject());
+    TapOn(menu->m_StartPanel->transform()->Find("PlayBtn")->gameObject());
+    Frames(10);
+    // The calendar opened by itself on a claimable day: the first tile, claim, OK, close.
+    DailyRewardUI* signIn = menu->dailyRewardUI.get();
+    ASSERT_TRUE(signIn && signIn->IsShown());
+    EXPECT_FALSE(menu->m_characterParent->activeSelf());
+    TapOn(signIn->dayItems[0]->gameObject());
+    ASSERT_TRUE(signIn->claimButton->gameObject()->activeInHierarchy());
+    TapOn(signIn->claimButton->gameObject());
+    EXPECT_EQ(Prefs::GetInt("DailyReward_ConsecutiveDays", 0), 1);
+    EXPECT_EQ(signIn->claimedItemsContainer->childCount(), 4);
+    TapOn(signIn->claimedOkButton->gameObject());
+    TapOn(signIn->closeButton->gameObject());
+    EXPECT_TRUE(menu->m_characterParent->activeSelf()) << "the preview is back";
+
+    // In play: two kills complete H001 (claimed from its popup), book quest 0 (claimed in the
+    // quest window) and unlock the species' page in the codex.
+    EnterMap(1);
+    GameSceneUI* hud = GameSceneUI::Instance.get();
+    ASSERT_NE(hud, nullptr);
+    std::vector<AnimalStats*> prey = Prey();
+    for (int i = 0; i < 60 && prey.size() < 2; ++i, prey = Prey())
+        Run(0.5);
+    ASSERT_GE(prey.size(), 2u);
+    const std::string species = prey[0]->CreatureName;
+    for (int i = 0; i < 2; ++i)
+        prey[static_cast<std::size_t>(i)]->Damage(100000.0f, true);
+    Frames(1);
+    AchievementPopup* popup = hud->AchievementPopupRef.get();
+    ASSERT_TRUE(popup && popup->popupPanel->activeInHierarchy());
+    TapOn(popup->claimButton->gameObject());
+    EXPECT_EQ(AchievementSystem::Instance->GetStatus("H001"), 3);
+    EXPECT_FALSE(popup->gameObject()->activeSelf());
+    for (int i = 0; i < 30 && popup->gameObject()->activeSelf(); ++i)
+        Run(0.5);  // later completions hide by themselves
+
+    auto hudButton = [hud](const char* name) {
+        return hud->MainWindowsAnimation->transform()->Find(name)->gameObject();
+    };
+    TapOn(hudButton("MissionBtn"));
+    UIQuestList* window = hud->UIQuestSet.get();
+    ASSERT_TRUE(window && window->isActiveAndEnabled());
+    if (window->showingDaily) TapOn(window->mainTabButton->gameObject());
+    ASSERT_TRUE(window->iconList[0]->CliamBtn()->activeInHierarchy());
+    const int coins = SaveStore::GetGameCoins();
+    TapOn(window->iconList[0]->CliamBtn());
+    EXPECT_EQ(SaveStore::GetGameCoins(), coins + 75);
+    EXPECT_EQ(Prefs::GetString("Game_Quest_Active"), "3;1;2");
+    EXPECT_TRUE(window->NewIcon[0]->activeSelf());
+    TapOn(hud->MissionPanel->transform()->Find("CloseBtn")->gameObject());
+    EXPECT_FALSE(hud->MissionPanel->activeSelf());
+
+    TapOn(hudButton("CodexBtn"));
+    CodexUI* codex = hud->CodexPanel->GetComponent<CodexUI>();
+    CodexCardUI* card = nullptr;
+    for (const auto& c : codex->activeCards) {
+        if (c->data && c->data->creatureName == species) card = c.get();
+    }
+    ASSERT_NE(card, nullptr);
+    TapOn(card->gameObject());
+    ASSERT_TRUE(codex->detailUI->IsShown());
+    EXPECT_FALSE(codex->detailUI->lockedOverlay->activeSelf()) << "unlocked by the kill";
+    TapOn(codex->detailUI->closeButton->gameObject());
+    TapOn(codex->closeButton->gameObject());
+    EXPECT_FALSE(hud->CodexPanel->activeSelf());
+    ExpectEveryControlReachable();
 }
 
 TEST_F(ProgressionE2E, TheSkinScreensOpenFromTheMenuAndTheirControlsTakeTaps) {
