@@ -297,6 +297,7 @@ TEST_F(ProgressionE2E, TheSkinScreensOpenFromTheMenuAndTheirControlsTakeTaps) {
     ASSERT_TRUE(panel->selectedSkin);
     EXPECT_EQ(panel->selectedSkin->skinId, "Default");
     EXPECT_EQ(panel->skinNameText->text, "Grey Coat");
+    EXPECT_EQ(panel->skinRarityText->text, "Common") << "the rarity term of the skin texts";
     ExpectEveryControlReachable(panel->skinPanel.get());
     TapOn(panel->backButton->gameObject());
     EXPECT_FALSE(panel->skinPanel->activeInHierarchy());
