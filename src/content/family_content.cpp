@@ -287,16 +287,16 @@ void BuildPackTools(GameObject* root) {
             .box = {.size = {520, 640}, .at = {-20, 0}, .anchor = {1, 0.5f}, .pivot = {1, 0.5f}},
             .color = engine::Color(0, 0, 0, 0.5f)});
     list->uiRoot = listRoot->gameObject();
-    GameObject* content = kit::Container(listRoot->transform(),
-                                         {.name = "Content", .box = {.size = {500, 620}}});
+    GameObject* content =
+        kit::Container(listRoot->transform(), {.name = "Content", .box = {.size = {500, 620}}});
     auto* column = content->AddComponent<engine::VerticalLayoutGroup>();
     column->spacing = 6;
     column->childControlWidth = column->childControlHeight = false;
     column->childForceExpandWidth = column->childForceExpandHeight = false;
     column->childAlignment = engine::TextAnchor::UpperCenter;
     list->contentContainer = content->transform();
-    GameObject* row = kit::Container(listRoot->transform(),
-                                     {.name = "RowTemplate", .box = {.size = {500, 110}}});
+    GameObject* row =
+        kit::Container(listRoot->transform(), {.name = "RowTemplate", .box = {.size = {500, 110}}});
     auto* item = row->AddComponent<game::PackListItem>();
     Transform* r = row->transform();
     item->packNameText = DevText(r, "Name", {-60, 38});
@@ -362,11 +362,10 @@ engine::Button* PanelButton(Transform* p, const char* name, float y, const char*
 }
 
 void BuildRowTemplate(Transform* panel, game::FamilyPanelUI& ui) {
-    GameObject* row =
-        kit::Panel(panel, {.name = "RowTemplate",
-                           .box = {.size = {1300, 96}},
-                           .color = engine::Color(1, 1, 1, 0.08f)})
-            ->gameObject();
+    GameObject* row = kit::Panel(panel, {.name = "RowTemplate",
+                                         .box = {.size = {1300, 96}},
+                                         .color = engine::Color(1, 1, 1, 0.08f)})
+                          ->gameObject();
     Transform* r = row->transform();
     auto* item = row->AddComponent<game::FamilyMemberItemUI>();
     item->avatar = kit::Picture(r, {.name = "Avatar",
@@ -405,10 +404,10 @@ void BuildFamilyPanel(game::GameSceneUI& hud, Transform* panels) {
                    .box = {.size = {600, 70}, .at = {-150, 470}},
                    .text = "Family",
                    .fontSize = 40});
-    ui->statusText = kit::Label(p, {.name = "Status",
-                                    .box = {.size = {900, 90}, .at = {-150, 390}},
-                                    .fontSize = 26});
-    GameObject* rows = kit::Container(p, {.name = "Rows", .box = {.size = {1300, 640}, .at = {-150, -20}}});
+    ui->statusText = kit::Label(
+        p, {.name = "Status", .box = {.size = {900, 90}, .at = {-150, 390}}, .fontSize = 26});
+    GameObject* rows =
+        kit::Container(p, {.name = "Rows", .box = {.size = {1300, 640}, .at = {-150, -20}}});
     auto* column = rows->AddComponent<engine::VerticalLayoutGroup>();
     column->spacing = 8;
     column->childControlWidth = column->childControlHeight = false;
@@ -465,12 +464,12 @@ void BuildFamilyHud(game::GameSceneUI& hud) {
     if (!canvas || !panels) return;
     Transform* c = canvas->transform();
 
-    GameObject* courtHolder =
-        kit::Container(c, {.name = "CourtshipUI", .box = {.size = {10, 10}}});
+    GameObject* courtHolder = kit::Container(c, {.name = "CourtshipUI", .box = {.size = {10, 10}}});
     auto* court = courtHolder->AddComponent<game::CourtshipUI>();
-    engine::Button* courtBtn = MenuButton(
-        c, "CourtBtn", {.size = {300, 100}, .at = {0, 200}, .anchor = {0.5f, 0}, .pivot = {0.5f, 0}},
-        "Court", false);
+    engine::Button* courtBtn =
+        MenuButton(c, "CourtBtn",
+                   {.size = {300, 100}, .at = {0, 200}, .anchor = {0.5f, 0}, .pivot = {0.5f, 0}},
+                   "Court", false);
     courtBtn->onClick.AddPersistentListener(court, &game::CourtshipUI::OnClickCourt);
     court->courtButton = courtBtn->gameObject();
     court->resultText = kit::Label(c, {.name = "CourtshipResult",

@@ -144,7 +144,8 @@ void CourtshipManager::SpawnMate() {
         } else {
             mate->transform()->SetPosition(at);
         }
-        if (engine::GameObject* area = currentMateWanderArea.get()) area->transform()->SetPosition(at);
+        if (engine::GameObject* area = currentMateWanderArea.get())
+            area->transform()->SetPosition(at);
         Log("候选配偶移到玩家面前");
         return;
     }
@@ -263,8 +264,8 @@ void CourtshipManager::OnMiniGameComplete(float hitRate) {
     // A won roll the family could not take is no win for the player: the candidate stays.
     if (CourtshipUI* u = ui.get()) u->ShowCourtshipResult(joined);
     inProgress = false;
-    Log(fmt::format("求偶结果: 命中率 {:.2f} 概率 {:.2f} 成功 {} 加入 {}", hitRate, chance,
-                    success, joined));
+    Log(fmt::format("求偶结果: 命中率 {:.2f} 概率 {:.2f} 成功 {} 加入 {}", hitRate, chance, success,
+                    joined));
     OnCourtshipResolved.Raise(joined, hitRate);
 }
 

@@ -83,8 +83,7 @@ void FamilyInteraction::SetProtection(bool on) {
     CancelInvoke(&FamilyInteraction::ScanAndAlert);
     if (on) {
         ScanAndAlert();
-        InvokeRepeating(&FamilyInteraction::ScanAndAlert, protectScanInterval,
-                        protectScanInterval);
+        InvokeRepeating(&FamilyInteraction::ScanAndAlert, protectScanInterval, protectScanInterval);
     } else if (std::shared_ptr<PackData> family = Family()) {
         family->ClearSharedTarget();
     }
@@ -133,8 +132,8 @@ void FamilyInteraction::DecayHunger() {
     bool changed = false;
     for (const auto& m : family->members) {
         if (!IsCared(m)) continue;
-        const bool cub = m->keepCubForm || m->ageStage == AgeStage::Newborn ||
-                         m->ageStage == AgeStage::Juvenile;
+        const bool cub =
+            m->keepCubForm || m->ageStage == AgeStage::Newborn || m->ageStage == AgeStage::Juvenile;
         const float next = std::max(0.0f, m->hunger - (cub ? cubHungerDecay : adultHungerDecay));
         if (next != m->hunger) changed = true;
         m->hunger = next;

@@ -102,9 +102,9 @@ void FamilyPanelUI::UpdateStatus() {
     const PlayerFamilySystem* fam = PlayerFamilySystem::Instance.get();
     const int living = fam && fam->family ? fam->family->GetAliveCount() : 0;
     if (living > 0) {
-        text->text = fmt::format("成员: {}/{}\n攻击 x{:.2f}  防御 x{:.2f}", living,
-                                 fam->maxFamilyMembers, fam->attackMultiplier,
-                                 fam->defenseMultiplier);
+        text->text =
+            fmt::format("成员: {}/{}\n攻击 x{:.2f}  防御 x{:.2f}", living, fam->maxFamilyMembers,
+                        fam->attackMultiplier, fam->defenseMultiplier);
     } else {
         text->text = "尚未建立家庭,去寻找配偶吧!";
     }
@@ -169,7 +169,8 @@ void FamilyPanelUI::OnClickPhoto() {
 void FamilyPanelUI::OnClickAdGrowth() {
     MobileAdsManager* ads = MobileAdsManager::Instance.get();
     if (!ads || !ads->IsRewardAdReady()) return;
-    ads->ShowRewardedAd(AdCallback::Bind(this, &FamilyPanelUI::AccelerateGrowth, "AccelerateGrowth"));
+    ads->ShowRewardedAd(
+        AdCallback::Bind(this, &FamilyPanelUI::AccelerateGrowth, "AccelerateGrowth"));
 }
 
 void FamilyPanelUI::AccelerateGrowth() {

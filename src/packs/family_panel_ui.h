@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "items/item_screen_helpers.h"
 #include "platform/event.h"
 #include "platform/game_object.h"
-#include "items/item_screen_helpers.h"
 #include "platform/object.h"
 
 namespace engine {

@@ -128,9 +128,8 @@ std::vector<std::shared_ptr<PackMember>> PlayerFamilySystem::DisbandFamilyRecord
         for (const auto& m : pack->members) {
             AnimalStats* s = m ? m->animalStats.get() : nullptr;
             if (!m || !m->IsAlive() || s->isPlayer) continue;
-            const bool seen = std::any_of(living.begin(), living.end(), [s](const auto& o) {
-                return o->animalStats.get() == s;
-            });
+            const bool seen = std::any_of(living.begin(), living.end(),
+                                          [s](const auto& o) { return o->animalStats.get() == s; });
             if (!seen) living.push_back(m);
         }
         registry->DisbandPack(pack);
@@ -263,12 +262,12 @@ void PlayerFamilySystem::ConvertToFamilyMember(AnimalStats* stats) {
         for (engine::DamageReceiver* receiver : receivers) {
             if (receiver->animal && receiver->animal.get() != animal) continue;
             engine::Ref<engine::DamageReceiver> from(receiver);
-            damageSubs_.emplace_back(
-                receiver, receiver->OnDamageReceived.Subscribe(
-                              [self, member, from](const engine::DamageInfo&) {
-                                  if (PlayerFamilySystem* s = self.get())
-                                      s->OnMemberDamaged(member.get(), from.get());
-                              }));
+            damageSubs_.emplace_back(receiver, receiver->OnDamageReceived.Subscribe(
+                                                   [self, member, from](const engine::DamageInfo&) {
+                                                       if (PlayerFamilySystem* s = self.get())
+                                                           s->OnMemberDamaged(member.get(),
+                                                                              from.get());
+                                                   }));
         }
     }
     Log("成为家庭成员: " + stats->CreatureName);
@@ -306,8 +305,8 @@ bool PlayerFamilySystem::HasAdultMate() {
     if (!family) return false;
     AnimalStats* player = PlayerStats();
     return std::any_of(family->members.begin(), family->members.end(), [player](const auto& m) {
-        return m && m->IsAlive() && m->animalStats.get() != player &&
-               !m->animalStats->isPlayer && m->ageStage == AgeStage::Adult;
+        return m && m->IsAlive() && m->animalStats.get() != player && !m->animalStats->isPlayer &&
+               m->ageStage == AgeStage::Adult;
     });
 }
 

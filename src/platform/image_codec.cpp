@@ -203,8 +203,8 @@ ImageResult EncodePng(int width, int height, const std::uint8_t* pixels, PixelFo
     std::string error;
     std::string buffer;
     buffer.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) / 4 + 1024);
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, FailEncode,
-                                              WarnNothing);
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, FailEncode, WarnNothing);
     if (!png) return ImageResult::Fail("PNG: out of memory");
     png_infop info = png_create_info_struct(png);
     if (!info) {

@@ -280,8 +280,7 @@ void DrawCanvases(Raster& raster, int width, int height) {
         return a->effectiveSortingOrder() < b->effectiveSortingOrder();
     });
     const float sx = static_cast<float>(width) / static_cast<float>(std::max(Screen::width(), 1));
-    const float sy =
-        static_cast<float>(height) / static_cast<float>(std::max(Screen::height(), 1));
+    const float sy = static_cast<float>(height) / static_cast<float>(std::max(Screen::height(), 1));
     for (const Canvas* c : roots)
         DrawCanvasTree(raster, c->transform(), sx, sy, true);
 }
@@ -399,12 +398,13 @@ void ScreenCapture::EndOfFrame() {
     pending_.clear();
     for (const std::string& name : names) {
         const std::string path = FileSystem::DataPath(name);
-        Result r = path.empty() ? Result::Fail("the game has no data folder")
-                                : WriteScreenPng(path);
+        Result r =
+            path.empty() ? Result::Fail("the game has no data folder") : WriteScreenPng(path);
         if (r) {
             ++written_;
         } else {
-            if (path.empty()) Debug::LogError("[ScreenCapture] cannot save " + name + ": " + r.error);
+            if (path.empty())
+                Debug::LogError("[ScreenCapture] cannot save " + name + ": " + r.error);
             ++failed_;
         }
     }

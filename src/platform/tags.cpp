@@ -17,8 +17,9 @@ bool Tags::HasTag(const Tag* tag) const {
 }
 
 bool Tags::HasTag(std::string_view tagName) const {
-    return std::any_of(tags.begin(), tags.end(),
-                       [tagName](const std::shared_ptr<Tag>& t) { return t && t->name == tagName; });
+    return std::any_of(tags.begin(), tags.end(), [tagName](const std::shared_ptr<Tag>& t) {
+        return t && t->name == tagName;
+    });
 }
 
 }  // namespace engine
