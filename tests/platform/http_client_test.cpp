@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 
 #include "engine_fixture.h"
@@ -144,12 +145,16 @@ TEST_F(HttpClientTest, FailuresAreReportedByKindWithTheirText) {
 }
 
 TEST_F(HttpClientTest, AHungServerEndsAtTheTotalTimeout) {
-    std::mutex m;
-    std::condition_variable cv;
-    bool release = false;
-    server_.server().Get("/hang", [&](const httplib::Request&, httplib::Response& res) {
-        std::unique_lock lock(m);
-        cv.wait_for(lock, std::chrono::seconds(5), [&] { return release; });
+    // The handler may still be waiting after the test body has returned: it owns its state.
+    struct Hold {
+        std::mutex m;
+        std::condition_variable cv;
+        bool release = false;
+    };
+    auto hold = std::make_shared<Hold>();
+    server_.server().Get("/hang", [hold](const httplib::Request&, httplib::Response& res) {
+        std::unique_lock lock(hold->m);
+        hold->cv.wait_for(lock, std::chrono::seconds(5), [&] { return hold->release; });
         res.set_content("late", "text/plain");
     });
     server_.Start();
@@ -159,10 +164,10 @@ TEST_F(HttpClientTest, AHungServerEndsAtTheTotalTimeout) {
     auto op = HttpClient::Get().Send(r);
     Finish(op);
     {
-        std::lock_guard lock(m);
-        release = true;
+        std::lock_guard lock(hold->m);
+        hold->release = true;
     }
-    cv.notify_all();
+    hold->cv.notify_all();
     EXPECT_EQ(op->result, HttpResult::ConnectionError);
     EXPECT_NE(op->error.find("timed out"), std::string::npos) << op->error;
 }
