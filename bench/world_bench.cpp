@@ -50,7 +50,7 @@ class CreatureField {
         t->AddComponent<engine::TerrainCollider>();
         const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
         for (int i = 0; i < n; ++i) {
-            content::LakeCreatureSpec s;
+            content::LakeCreatureDef s;
             s.position = Vector3(300.0f + 30.0f * static_cast<float>(i % side), 0,
                                  300.0f + 30.0f * static_cast<float>(i / side));
             s.herbivorous = i % 5 != 0;

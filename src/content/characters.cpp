@@ -42,14 +42,14 @@ void AddStatId(const std::string& name, int id) {
     Resources::Add("Stats/" + name, s);
 }
 
-struct CharacterSpec {
+struct CharacterDef {
     int index = 0;
     std::string className{};
     game::AnimalType type = game::AnimalType::Land;
     float bodyLength = 1.6f;
 };
 
-kit::BodyPlan CharacterBody(const CharacterSpec& kind) {
+kit::BodyPlan CharacterBody(const CharacterDef& kind) {
     const bool aquatic = kind.type == game::AnimalType::Aquatic;
     const std::vector<float> gears = {1.0f, 2.0f, 3.0f};
     kit::BodyPlan plan{
@@ -109,7 +109,7 @@ kit::BodyPlan CharacterBody(const CharacterSpec& kind) {
     return plan;
 }
 
-void BuildCharacter(GameObject* root, const CharacterSpec& kind) {
+void BuildCharacter(GameObject* root, const CharacterDef& kind) {
     root->SetTag("Player");
     const bool aquatic = kind.type == game::AnimalType::Aquatic;
 
@@ -185,11 +185,11 @@ void RegisterCharacters() {
     AddStatId("Air", 4);
     auto material = std::make_shared<engine::Material>();
     Resources::Add("Materials/AnimalBody", material);
-    const CharacterSpec kinds[] = {
+    const CharacterDef kinds[] = {
         {.index = 0, .className = "Wolf", .type = game::AnimalType::Land, .bodyLength = 1.6f},
         {.index = 1, .className = "Dolphin", .type = game::AnimalType::Aquatic, .bodyLength = 2.2f},
     };
-    for (const CharacterSpec& kind : kinds) {
+    for (const CharacterDef& kind : kinds) {
         const std::string i = std::to_string(kind.index);
         auto mesh = std::make_shared<engine::Mesh>();
         mesh->vertexCount = 4096;

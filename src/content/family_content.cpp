@@ -47,7 +47,7 @@ using engine::Vector3;
 constexpr float kMetresPerVertical = 2.0f;
 
 // One companion kind: a character's mate or cub.
-struct CompanionSpec {
+struct CompanionDef {
     int character = 0;
     bool cub = false;
     bool aquatic = false;
@@ -59,7 +59,7 @@ struct CompanionSpec {
     float scale = 1.0f;
 };
 
-std::vector<CompanionSpec> Companions() {
+std::vector<CompanionDef> Companions() {
     return {
         {.character = 0, .name = "Wolf Mate", .health = 140.0f, .attack = 3.0f},
         {.character = 0,
@@ -157,7 +157,7 @@ std::shared_ptr<engine::AIStateSet> MakeCompanionAI() {
     return set;
 }
 
-void BuildCompanion(GameObject* root, const CompanionSpec& c) {
+void BuildCompanion(GameObject* root, const CompanionDef& c) {
     kit::BodyPlan plan{
         .input = engine::InputSource::AI,
         .metresPerVertical = kMetresPerVertical,
@@ -439,7 +439,7 @@ void RegisterFamilyContent() {
     Resources::Add("Tags/Huntable", Named<engine::Tag>("Huntable"));
     Resources::RegisterAsset("AI/Companion", [] { return MakeCompanionAI(); });
     Resources::RegisterTemplate("Prefabs/Family/FamilyMarker", BuildFamilyMarker);
-    for (const CompanionSpec& c : Companions()) {
+    for (const CompanionDef& c : Companions()) {
         const std::string path =
             std::string("Enemy/") + (c.cub ? "Cub_" : "Mate_") + std::to_string(c.character);
         Resources::RegisterTemplate(path, [c](GameObject* root) { BuildCompanion(root, c); });

@@ -82,20 +82,20 @@ void RegisterLakeCreatureAssets() {
     }
 }
 
-game::SpinosaurusAI* BuildLakeCreature(const LakeCreatureSpec& spec) {
-    GameObject* root = GameObject::Create(spec.species + " " + (spec.herbivorous ? "H" : "C"));
+game::SpinosaurusAI* BuildLakeCreature(const LakeCreatureDef& def) {
+    GameObject* root = GameObject::Create(def.species + " " + (def.herbivorous ? "H" : "C"));
     root->SetTag("Creature");
-    root->transform()->SetPosition(spec.position);
-    root->transform()->SetRotation(engine::Quaternion::Euler(0, spec.heading, 0));
+    root->transform()->SetPosition(def.position);
+    root->transform()->SetRotation(engine::Quaternion::Euler(0, def.heading, 0));
 
-    const float half = spec.length * 0.5f;
-    GameObject* model = Child(root, spec.species, Vector3::zero);
+    const float half = def.length * 0.5f;
+    GameObject* model = Child(root, def.species, Vector3::zero);
     auto* skin = model->AddComponent<engine::SkinnedMeshRenderer>();
-    skin->localBounds = engine::Bounds(Vector3(0, spec.withers * 0.6f, 0),
-                                       Vector3(spec.width, spec.withers * 1.2f, spec.length));
+    skin->localBounds = engine::Bounds(Vector3(0, def.withers * 0.6f, 0),
+                                       Vector3(def.width, def.withers * 1.2f, def.length));
     GameObject* skeleton = Child(root, "Skeleton", Vector3::zero);
-    Child(skeleton, "Withers", Vector3(0, spec.withers, 0));
-    GameObject* head = Child(root, "Head", Vector3(0, spec.withers * 1.1f, half + 0.6f));
+    Child(skeleton, "Withers", Vector3(0, def.withers, 0));
+    GameObject* head = Child(root, "Head", Vector3(0, def.withers * 1.1f, half + 0.6f));
     GameObject* jaw = Child(head, "jaw", Vector3(0, -0.3f, 0.4f));
     Child(jaw, "mouth", Vector3(0, 0, 0.5f));
 
@@ -104,12 +104,12 @@ game::SpinosaurusAI* BuildLakeCreature(const LakeCreatureSpec& spec) {
     Part(skull);
     jaw->AddComponent<engine::SphereCollider>()->radius = 0.35f;
     Part(jaw);
-    GameObject* bodyPart = Child(root, "body", Vector3(0, spec.withers * 0.7f, 0));
+    GameObject* bodyPart = Child(root, "body", Vector3(0, def.withers * 0.7f, 0));
     bodyPart->AddComponent<engine::BoxCollider>()->size =
-        Vector3(spec.width, spec.withers * 0.7f, spec.length * 0.6f);
+        Vector3(def.width, def.withers * 0.7f, def.length * 0.6f);
     Part(bodyPart);
-    GameObject* tail = Child(root, "root", Vector3(0, spec.withers * 0.6f, -half * 0.8f));
-    tail->AddComponent<engine::BoxCollider>()->size = Vector3(0.6f, 0.6f, spec.length * 0.3f);
+    GameObject* tail = Child(root, "root", Vector3(0, def.withers * 0.6f, -half * 0.8f));
+    tail->AddComponent<engine::BoxCollider>()->size = Vector3(0.6f, 0.6f, def.length * 0.3f);
     Part(tail);
 
     auto* body = root->AddComponent<engine::Rigidbody>();
@@ -122,14 +122,14 @@ game::SpinosaurusAI* BuildLakeCreature(const LakeCreatureSpec& spec) {
     voice->playOnAwake = effects->playOnAwake = false;
 
     auto* ai = root->AddComponent<game::SpinosaurusAI>();
-    ai->UseAI = spec.useAI;
+    ai->UseAI = def.useAI;
     ai->CanWalk = true;
-    ai->Herbivorous = spec.herbivorous;
-    ai->CanAttack = spec.canAttack;
-    ai->Water = spec.water;
-    ai->Food = spec.food;
-    ai->waterY = spec.waterY;
-    ai->moveSpeed = spec.moveSpeed;
+    ai->Herbivorous = def.herbivorous;
+    ai->CanAttack = def.canAttack;
+    ai->Water = def.water;
+    ai->Food = def.food;
+    ai->waterY = def.waterY;
+    ai->moveSpeed = def.moveSpeed;
     ai->body = body;
     ai->anm = anm;
     ai->source = {voice, effects};

@@ -20,7 +20,7 @@ class SpinosaurusAI;
 namespace content {
 
 // What one creature is; the body's measures are those of the model.
-struct LakeCreatureSpec {
+struct LakeCreatureDef {
     std::string species = "Spinosaurus";  // the model's name, its species
     engine::Vector3 position{};
     float heading = 0.0f;
@@ -42,7 +42,7 @@ std::shared_ptr<const engine::AnimatorController> RexController();
 // A creature tagged "Creature" at its place: model (child 0), skeleton with the withers bone
 // (child 1), head with jaw and mouth, solid "jaw", "head", "root" and "body" colliders, a
 // body without gravity, two audio sources and its clips. Call it while the scene builds.
-game::SpinosaurusAI* BuildLakeCreature(const LakeCreatureSpec& spec);
+game::SpinosaurusAI* BuildLakeCreature(const LakeCreatureDef& def);
 
 // Registers the creatures' sound clips.
 void RegisterLakeCreatureAssets();

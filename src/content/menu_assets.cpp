@@ -36,7 +36,7 @@ std::shared_ptr<engine::Material> AddMaterial(const std::string& path, engine::C
     return Resources::Add(path, m);
 }
 
-struct PreviewSpec {
+struct PreviewDef {
     int index = 0;
     std::string name{};
     std::string description{};
@@ -45,7 +45,7 @@ struct PreviewSpec {
 };
 
 // A character in the start scene: the model the player turns by dragging, with its info.
-void BuildPreview(GameObject* root, const PreviewSpec& spec) {
+void BuildPreview(GameObject* root, const PreviewDef& def) {
     auto* collider = root->AddComponent<engine::BoxCollider>();
     collider->center = Vector3(0, 1, 0);
     collider->size = Vector3(2, 2, 2);
@@ -56,44 +56,44 @@ void BuildPreview(GameObject* root, const PreviewSpec& spec) {
     GameObject* body = GameObject::Create("Body");
     body->transform()->SetParent(root->transform(), false);
     auto* skin = body->AddComponent<engine::SkinnedMeshRenderer>();
-    skin->sharedMesh = Resources::Load<engine::Mesh>("Meshes/Animal" + std::to_string(spec.index));
+    skin->sharedMesh = Resources::Load<engine::Mesh>("Meshes/Animal" + std::to_string(def.index));
     auto coat = Resources::Load<engine::Material>("Materials/AnimalBody");
     skin->materials = {coat, coat};
 
     auto* c = root->AddComponent<game::CharacterSelectChar>();
-    c->m_Index = spec.index;
+    c->m_Index = def.index;
     game::CharacterInfo info;
-    info.icon = Resources::Load<engine::Sprite>("UI/Player" + std::to_string(spec.index));
-    info.name = spec.name;
-    info.descriptionString = spec.description;
-    info.price = spec.price;
-    info.hasSkinSystem = spec.skins;
-    if (spec.skins) {
+    info.icon = Resources::Load<engine::Sprite>("UI/Player" + std::to_string(def.index));
+    info.name = def.name;
+    info.descriptionString = def.description;
+    info.price = def.price;
+    info.hasSkinSystem = def.skins;
+    if (def.skins) {
         info.skinData = Resources::Load<game::CharacterSkinData>("SkinData/Character" +
-                                                                 std::to_string(spec.index));
+                                                                 std::to_string(def.index));
     }
     c->m_Info = info;
 }
 
-struct CardSpec {
+struct CardDef {
     int mapId = 1;
     int price = 0;
     std::string title{};
 };
 
 // One card of the map list: its picture, price, and the buy or play button its state shows.
-void BuildCard(GameObject* root, const CardSpec& spec) {
+void BuildCard(GameObject* root, const CardDef& def) {
     kit::PanelOn(root, {.box = {.size = {360, 480}}, .color = engine::Color(0, 0, 0, 0.4f)});
     auto* card = root->AddComponent<game::SelectMapItem>();
-    card->MapId = spec.mapId;
-    card->Price = spec.price;
-    const std::string id = std::to_string(spec.mapId);
+    card->MapId = def.mapId;
+    card->Price = def.price;
+    const std::string id = std::to_string(def.mapId);
     card->MapSprite = Resources::Load<engine::Sprite>("UI/Maps/Map" + id);
     card->MapImage = kit::Picture(
         root->transform(),
         {.name = "Picture", .box = {.size = {320, 240}, .at = {0, 80}}, .sprite = card->MapSprite});
     kit::Label(root->transform(),
-               {.name = "Name", .box = {.size = {320, 50}, .at = {0, -80}}, .text = spec.title});
+               {.name = "Name", .box = {.size = {320, 50}, .at = {0, -80}}, .text = def.title});
     card->SelectedObj = kit::Picture(root->transform(), {.name = "Selected",
                                                          .box = {.size = {340, 460}},
                                                          .color = engine::Color(1, 1, 0, 0.3f),
@@ -218,7 +218,7 @@ void RegisterMenuAssets() {
     Resources::Add("Animators/Preview", preview);
 
     // The characters in index order: a land animal that wears skins, an aquatic one to unlock.
-    const PreviewSpec previews[] = {
+    const PreviewDef previews[] = {
         {.index = 0,
          .name = "Wolf",
          .description = "A land hunter that runs in packs.",
@@ -226,13 +226,13 @@ void RegisterMenuAssets() {
          .skins = true},
         {.index = 1, .name = "Dolphin", .description = "A swimmer of the open water.", .price = 50},
     };
-    for (const PreviewSpec& p : previews) {
+    for (const PreviewDef& p : previews) {
         Resources::RegisterTemplate("Character Select/Animal" + std::to_string(p.index),
                                     [p](GameObject* root) { BuildPreview(root, p); });
     }
-    const CardSpec cards[] = {{.mapId = 1, .price = 0, .title = "Lake Valley"},
-                              {.mapId = 2, .price = 50, .title = "Island Sea"}};
-    for (const CardSpec& c : cards) {
+    const CardDef cards[] = {{.mapId = 1, .price = 0, .title = "Lake Valley"},
+                             {.mapId = 2, .price = 50, .title = "Island Sea"}};
+    for (const CardDef& c : cards) {
         Resources::RegisterTemplate("Map/Map" + std::to_string(c.mapId),
                                     [c](GameObject* root) { BuildCard(root, c); });
     }

@@ -201,14 +201,14 @@ void BuildLakeCreatures(const MapDef& map, GameObject* mainCamera) {
         const float r = ShoreRadius(l, p.bearing) + p.fromShore;
         const float x = l.waterCenter.x + r * std::sin(p.bearing * engine::Mathf::Deg2Rad);
         const float z = l.waterCenter.z + r * std::cos(p.bearing * engine::Mathf::Deg2Rad);
-        LakeCreatureSpec spec;
-        spec.species = p.species;
-        spec.position = Vector3(x, l.Height(x, z), z);
-        spec.herbivorous = p.herbivorous;
-        spec.canAttack = p.canAttack;
-        spec.water = p.water;
-        spec.waterY = l.waterLevel;
-        BuildLakeCreature(spec);
+        LakeCreatureDef def;
+        def.species = p.species;
+        def.position = Vector3(x, l.Height(x, z), z);
+        def.herbivorous = p.herbivorous;
+        def.canAttack = p.canAttack;
+        def.water = p.water;
+        def.waterY = l.waterLevel;
+        BuildLakeCreature(def);
     }
     auto* manager = mainCamera->AddComponent<game::ManagerAI>();
     manager->RealtimeGame = true;

@@ -109,7 +109,7 @@ inline std::string SolidPng(int w, int h, std::uint8_t r, std::uint8_t g, std::u
         rows[i + 1] = g;
         rows[i + 2] = b;
     }
-    return WritePng(PngSpec(w, h, PNG_COLOR_TYPE_RGB, 8, std::move(rows)));
+    return WritePng(PngDef(w, h, PNG_COLOR_TYPE_RGB, 8, std::move(rows)));
 }
 
 }  // namespace testing_support

@@ -19,7 +19,7 @@
 
 namespace creature_testing {
 
-using content::LakeCreatureSpec;
+using content::LakeCreatureDef;
 using engine::GameObject;
 using engine::Vector3;
 using game::CreatureAI;
@@ -52,13 +52,13 @@ class CreatureWorldTest : public testing_support::EngineTest {
     }
 
     // Builds the ground, whatever `extra` adds, the creatures and the manager, then wakes them.
-    std::vector<SpinosaurusAI*> World(const std::vector<LakeCreatureSpec>& specs,
+    std::vector<SpinosaurusAI*> World(const std::vector<LakeCreatureDef>& defs,
                                       const std::function<void()>& extra = {}) {
         std::vector<SpinosaurusAI*> out;
         engine::BuildScope scope;
         if (withGround) Box("Ground", Vector3(0, -0.5f, 0), Vector3(400, 1, 400), kWalkLayer);
         if (extra) extra();
-        for (LakeCreatureSpec s : specs) {
+        for (LakeCreatureDef s : defs) {
             // The ground is at 0, the creatures' default water level: keep them dry.
             if (s.waterY == 0) s.waterY = -1000;
             out.push_back(content::BuildLakeCreature(s));
@@ -74,18 +74,18 @@ class CreatureWorldTest : public testing_support::EngineTest {
         manager->waterLayer = kWaterLayer;
         return out;
     }
-    SpinosaurusAI* One(LakeCreatureSpec spec = {}) { return World({spec})[0]; }
+    SpinosaurusAI* One(LakeCreatureDef def = {}) { return World({def})[0]; }
 
-    static LakeCreatureSpec Herbivore(Vector3 at, float water = 100) {
-        LakeCreatureSpec s;
+    static LakeCreatureDef Herbivore(Vector3 at, float water = 100) {
+        LakeCreatureDef s;
         s.species = "Parasaurolophus";
         s.herbivorous = true;
         s.position = at;
         s.water = water;
         return s;
     }
-    static LakeCreatureSpec Carnivore(Vector3 at, float food = 100) {
-        LakeCreatureSpec s;
+    static LakeCreatureDef Carnivore(Vector3 at, float food = 100) {
+        LakeCreatureDef s;
         s.canAttack = true;
         s.position = at;
         s.food = food;

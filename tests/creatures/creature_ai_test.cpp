@@ -248,8 +248,8 @@ TEST_F(CreatureSensesTest, GrazerReadsTheFourCellsBehindIt) {
         SetUp();
         withGround = false;
         rayMode = false;
-        content::LakeCreatureSpec spec = Herbivore({50.3f, 0, 50.3f});
-        SpinosaurusAI* c = World({spec}, [&] {
+        content::LakeCreatureDef def = Herbivore({50.3f, 0, 50.3f});
+        SpinosaurusAI* c = World({def}, [&] {
             auto data = std::make_shared<engine::TerrainData>();
             data->SetHeightmapResolution(101);
             data->SetSize({100, 10, 100});
@@ -298,18 +298,18 @@ TEST_F(CreatureSensesTest, PreyChoices) {
         SCOPED_TRACE(k.name);
         Reset();
         SetUp();
-        std::vector<content::LakeCreatureSpec> specs = {Carnivore({0, 0, 0}, k.food)};
+        std::vector<content::LakeCreatureDef> defs = {Carnivore({0, 0, 0}, k.food)};
         float x = 20;
         for (const Other& o : k.others) {
-            content::LakeCreatureSpec s;
+            content::LakeCreatureDef s;
             s.species = o.species;
             s.herbivorous = o.herbivorous;
             s.withers = o.withers;
             s.position = {x, 0, 0};
             x += 20;
-            specs.push_back(s);
+            defs.push_back(s);
         }
-        auto all = World(specs);
+        auto all = World(defs);
         SpinosaurusAI* hunter = all[0];
         hunter->FindPrey();
         if (k.expected < 0) {
@@ -349,9 +349,9 @@ TEST_F(CreatureSensesTest, FindEnemy) {
         SCOPED_TRACE(k.name);
         Reset();
         SetUp();
-        content::LakeCreatureSpec me = k.herbivore ? Herbivore({0, 0, 0}) : Carnivore({0, 0, 0});
+        content::LakeCreatureDef me = k.herbivore ? Herbivore({0, 0, 0}) : Carnivore({0, 0, 0});
         me.canAttack = k.canAttack;
-        content::LakeCreatureSpec other = Carnivore({20, 0, 0});
+        content::LakeCreatureDef other = Carnivore({20, 0, 0});
         other.species = "Giga";
         auto all = World({me, other});
         SpinosaurusAI* c = all[0];
@@ -426,9 +426,9 @@ TEST_F(CreatureSensesTest, CustomTargets) {
         SCOPED_TRACE(k.name);
         Reset();
         SetUp();
-        content::LakeCreatureSpec spec;
-        spec.canAttack = k.canAttack;
-        SpinosaurusAI* c = One(spec);
+        content::LakeCreatureDef def;
+        def.canAttack = k.canAttack;
+        SpinosaurusAI* c = One(def);
         GameObject* gone = GameObject::Create("Gone");
         GameObject* target = GameObject::Create("Target");
         target->transform()->SetPosition({0, 0, k.distance});

@@ -291,9 +291,9 @@ TEST_F(CreatureBodyTest, RayModeWithoutGroundCountsOnGroundOnlyLow) {
         Reset();
         SetUp();
         withGround = false;
-        content::LakeCreatureSpec spec;
-        spec.position = {0, height, 0};
-        SpinosaurusAI* c = Started(One(spec));
+        content::LakeCreatureDef def;
+        def.position = {0, height, 0};
+        SpinosaurusAI* c = Started(One(def));
         c->GetGroundPos(CreatureAI::IkType::LgBiped);
         EXPECT_EQ(c->IsOnGround, onGround) << height;
         EXPECT_NEAR(c->posY, onGround ? -height : height, 1e-5f) << height;
@@ -393,9 +393,9 @@ TEST_F(CreatureBodyTest, StatesDriveTheBody) {
         SCOPED_TRACE(k.state);
         Reset();
         SetUp();
-        content::LakeCreatureSpec spec;
-        spec.useAI = false;
-        SpinosaurusAI* c = One(spec);
+        content::LakeCreatureDef def;
+        def.useAI = false;
+        SpinosaurusAI* c = One(def);
         c->anm->controller = bare;
         c->anm->Play(k.state);
         Frames(2);  // one physics step (of 20 ms) in two frames

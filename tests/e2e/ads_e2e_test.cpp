@@ -50,7 +50,7 @@ TEST(AdsEndToEnd, ARunShowsTheAppOpenAdBannersAndAFullScreenAdEveryTwentySeconds
 
 TEST(AdsEndToEnd, HouseAdsComeFromTheServerThenFromTheCache) {
     const std::string png = testing_support::WritePng(
-        testing_support::PngSpec(2, 2, PNG_COLOR_TYPE_RGB, 8, std::vector<std::uint8_t>(12, 90)));
+        testing_support::PngDef(2, 2, PNG_COLOR_TYPE_RGB, 8, std::vector<std::uint8_t>(12, 90)));
     const std::string jpeg = testing_support::SolidJpeg(32, 32, 10, 200, 90);
     testing_support::LocalHttpServer server;
     int clicks = 0;

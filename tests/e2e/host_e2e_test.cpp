@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sqlite3.h>
 #include <algorithm>
 
 #include <cmath>
@@ -19,15 +18,6 @@ using testing_support::ReadJson;
 using testing_support::ReadStore;
 using testing_support::RunHost;
 using testing_support::TempFolder;
-
-void SetStoreInt(const fs::path& file, const std::string& key, int value) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    std::string sql =
-        "INSERT OR REPLACE INTO prefs VALUES ('" + key + "', 0, " + std::to_string(value) + ")";
-    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
-}
 
 TEST(HostEndToEnd, TwoRunsShareTheDataFolder) {
     TempFolder dir;
@@ -50,7 +40,7 @@ TEST(HostEndToEnd, TwoRunsShareTheDataFolder) {
     EXPECT_EQ(r1["store"]["coins"], 200);
 
     // A value stored between runs is what the second run starts from.
-    SetStoreInt(data / "prefs.sqlite", "GameCoins", 555);
+    ASSERT_TRUE(testing_support::SeedStore(data / "prefs.sqlite", {{"GameCoins", 555}}));
     ASSERT_EQ(RunHost("--seconds 1 --data-dir " + data.string() + " --report " +
                       (dir.path() / "r2.json").string()),
               0);

@@ -1,7 +1,6 @@
 // The host working the item screens: the opt-in tour and the 30 s checks, as its report and
 // store tell them.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -23,35 +22,6 @@ using testing_support::TempFolder;
 
 constexpr double kStartSeconds = 1780315200.0;  // 2026-06-01T12:00:00Z
 const std::string kStart = " --start-time 2026-06-01T12:00:00Z --seed 5";
-
-// A store holding only the given rows (kind 0 int, 2 text), as a device that played before.
-void SeedStore(const fs::path& data, const std::vector<std::pair<std::string, std::string>>& ints,
-               const std::vector<std::pair<std::string, std::string>>& texts) {
-    fs::create_directories(data);
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open((data / "prefs.sqlite").c_str(), &db), SQLITE_OK);
-    sqlite3_exec(db,
-                 "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value "
-                 "NOT NULL) WITHOUT ROWID",
-                 nullptr, nullptr, nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO prefs VALUES (?, ?, ?)", -1, &st, nullptr);
-    for (const auto& rows : {std::pair{0, &ints}, std::pair{2, &texts}}) {
-        for (const auto& [key, value] : *rows.second) {
-            sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_int(st, 2, rows.first);
-            if (rows.first == 0) {
-                sqlite3_bind_int(st, 3, std::stoi(value));
-            } else {
-                sqlite3_bind_text(st, 3, value.c_str(), -1, SQLITE_TRANSIENT);
-            }
-            ASSERT_EQ(sqlite3_step(st), SQLITE_DONE);
-            sqlite3_reset(st);
-        }
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-}
 
 nlohmann::json RunTour(const fs::path& dir, const fs::path& data, const std::string& args) {
     const fs::path report = dir / "report.json";
@@ -101,9 +71,11 @@ TEST(ItemScreensHost, TheTourUsesBuysAndShowsTheBoost) {
 TEST(ItemScreensHost, TheTourExchangesGemsAndTheCheckCrafts) {
     TempFolder dir;
     const fs::path data = dir.path() / "data";
-    SeedStore(data, {{"GameGems", "100"}, {"PlayerLevel", "5"}},
-              {{"EnhancedInventory",
-                R"({"items":[{"id":1001,"quantity":7},{"id":1011,"quantity":1}]})"}});
+    fs::create_directories(data);
+    ASSERT_TRUE(testing_support::SeedStore(
+        data / "prefs.sqlite", {{"GameGems", 100}, {"PlayerLevel", 5}},
+        {{"EnhancedInventory",
+          R"({"items":[{"id":1001,"quantity":7},{"id":1011,"quantity":1}]})"}}));
     const nlohmann::json s = RunTour(dir.path(), data, "--seconds 120 --item-screens");
     ASSERT_TRUE(s.is_object());
     EXPECT_TRUE(s["taps"]["missed"].empty()) << s["taps"]["missed"].dump();

@@ -11,7 +11,7 @@ namespace {
 
 using engine::DecodedImage;
 using engine::DecodeImage;
-using testing_support::PngSpec;
+using testing_support::PngDef;
 using testing_support::WritePng;
 using Px = std::array<int, 4>;
 
@@ -22,7 +22,7 @@ Px PixelAt(const DecodedImage& img, int x, int y) {
 
 struct PngCase {
     const char* name;
-    PngSpec spec;
+    PngDef def;
     Px first;
     Px second;
 };
@@ -91,18 +91,18 @@ TEST(ImageCodec, DecodesEveryPngColourTypeAndDepthToRgba8) {
          {10, 20, 30, 128},
          {40, 50, 60, 255}},
     };
-    PngSpec greyKey{2, 1, PNG_COLOR_TYPE_GRAY, 8, {200, 10}};
+    PngDef greyKey{2, 1, PNG_COLOR_TYPE_GRAY, 8, {200, 10}};
     greyKey.hasTransparent = true;
     greyKey.transparent.gray = 10;
     cases.push_back({"grey 8 with colour key", greyKey, {200, 200, 200, 255}, {10, 10, 10, 0}});
-    PngSpec interlaced{2, 1, PNG_COLOR_TYPE_RGB, 8, {255, 0, 0, 0, 0, 255}};
+    PngDef interlaced{2, 1, PNG_COLOR_TYPE_RGB, 8, {255, 0, 0, 0, 0, 255}};
     interlaced.interlaced = true;
     cases.push_back({"interlaced rgb 8", interlaced, {255, 0, 0, 255}, {0, 0, 255, 255}});
 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         DecodedImage img;
-        const auto r = DecodeImage(WritePng(c.spec), img);
+        const auto r = DecodeImage(WritePng(c.def), img);
         ASSERT_TRUE(r.ok) << r.error;
         EXPECT_EQ(img.width, 2);
         EXPECT_EQ(img.height, 1);

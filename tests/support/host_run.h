@@ -133,22 +133,33 @@ inline std::map<std::string, std::string> ReadStore(const std::filesystem::path&
     return rows;
 }
 
-// A store file holding these whole numbers (as a run of the game would have saved them).
-inline bool SeedStore(const std::filesystem::path& file, const std::map<std::string, int>& ints) {
+// A store file holding these whole numbers and texts (as a run of the game would have saved
+// them), over the rows it already has.
+inline bool SeedStore(const std::filesystem::path& file, const std::map<std::string, int>& ints,
+                      const std::map<std::string, std::string>& texts = {}) {
     sqlite3* db = nullptr;
     if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) return false;
     bool ok = sqlite3_exec(db,
                            "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind "
                            "INTEGER NOT NULL, value NOT NULL) WITHOUT ROWID",
                            nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs VALUES (?, ?, ?)", -1, &st, nullptr);
     for (const auto& [key, value] : ints) {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs VALUES (?, 0, ?)", -1, &st, nullptr);
         sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_int(st, 2, value);
+        sqlite3_bind_int(st, 2, 0);
+        sqlite3_bind_int(st, 3, value);
         ok = ok && sqlite3_step(st) == SQLITE_DONE;
-        sqlite3_finalize(st);
+        sqlite3_reset(st);
     }
+    for (const auto& [key, value] : texts) {
+        sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int(st, 2, 2);
+        sqlite3_bind_text(st, 3, value.c_str(), -1, SQLITE_TRANSIENT);
+        ok = ok && sqlite3_step(st) == SQLITE_DONE;
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
     sqlite3_close(db);
     return ok;
 }

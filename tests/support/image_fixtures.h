@@ -14,9 +14,9 @@
 
 namespace testing_support {
 
-struct PngSpec {
-    PngSpec(int w, int h, int type, int depth, std::vector<std::uint8_t> r,
-            std::vector<png_color> pal = {}, std::vector<std::uint8_t> palAlpha = {})
+struct PngDef {
+    PngDef(int w, int h, int type, int depth, std::vector<std::uint8_t> r,
+           std::vector<png_color> pal = {}, std::vector<std::uint8_t> palAlpha = {})
         : width(w),
           height(h),
           colorType(type),
@@ -42,7 +42,7 @@ inline void AppendBytes(png_structp png, png_bytep data, png_size_t size) {
 }
 
 // Writes exactly the colour type and bit depth asked for.
-inline std::string WritePng(const PngSpec& s) {
+inline std::string WritePng(const PngDef& s) {
     std::string out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
