@@ -75,9 +75,72 @@ bool PhysicsWorld::GetIgnoreCollision(const Collider* a, const Collider* b) cons
     return a && b && impl_->ignoredPairs.count(KeyOf(a, b)) > 0;
 }
 
+// ---------------------------------------------------------------- pairs
+
+bool PairsWithABody::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
+    if (a->m_clientObject == b->m_clientObject) return false;
+    auto* ba = static_cast<ColliderBody*>(
+        static_cast<btCollisionObject*>(a->m_clientObject)->getUserPointer());
+    auto* bb = static_cast<ColliderBody*>(
+        static_cast<btCollisionObject*>(b->m_clientObject)->getUserPointer());
+    if (world->RbOf(*ba) || world->RbOf(*bb)) return true;
+    world->TurnAway(*ba);
+    world->TurnAway(*bb);
+    return false;
+}
+
+void PhysicsWorld::Impl::TurnAway(ColliderBody& b) {
+    if (b.unpaired) return;
+    b.unpaired = true;
+    unpaired.push_back(&b);
+}
+
+void PhysicsWorld::Impl::Unlist(ColliderBody& b) {
+    if (!b.unpaired) return;
+    b.unpaired = false;
+    std::erase(unpaired, &b);
+}
+
+void PhysicsWorld::Impl::RefindPairs() {
+    if (unpaired.empty() || (unpairedEpoch == rbEpoch && !unpairedReparented)) return;
+    unpairedEpoch = rbEpoch;
+    unpairedReparented = false;
+    // What the broadphase's own search meets: leaves whose nodes overlap this one's.
+    struct Finder : btDbvt::ICollide {
+        btDbvtProxy* self = nullptr;
+        btOverlappingPairCache* cache = nullptr;
+        void Process(const btDbvtNode* n) override {
+            auto* other = static_cast<btDbvtProxy*>(n->data);
+            if (other == self) return;
+            btDbvtProxy* lo = self;
+            if (lo->m_uniqueId > other->m_uniqueId) std::swap(lo, other);
+            cache->addOverlappingPair(lo, other);
+        }
+    };
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < unpaired.size(); ++i) {
+        ColliderBody* b = unpaired[i];
+        auto* proxy = static_cast<btDbvtProxy*>(b->object.getBroadphaseHandle());
+        if (b->inWorld && proxy && !RbOf(*b)) {
+            unpaired[kept++] = b;
+            continue;
+        }
+        // Out of the world its pairs are looked for afresh when it comes back.
+        b->unpaired = false;
+        if (!b->inWorld || !proxy || !proxy->leaf) continue;
+        Finder finder;
+        finder.self = proxy;
+        finder.cache = broadphase.getOverlappingPairCache();
+        for (btDbvt& set : broadphase.m_sets)
+            set.collideTV(set.m_root, proxy->leaf->volume, finder);
+    }
+    unpaired.resize(kept);
+}
+
 // ---------------------------------------------------------------- touches
 
 void PhysicsWorld::Impl::FindTouches(std::vector<Touch>& out) {
+    RefindPairs();
     broadphase.calculateOverlappingPairs(&dispatcher);
     btBroadphasePairArray& list = broadphase.getOverlappingPairCache()->getOverlappingPairArray();
     const btDispatcherInfo& info = world.getDispatchInfo();

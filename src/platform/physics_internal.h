@@ -82,14 +82,14 @@ struct PairRecord {
 
 enum class Phase { Enter, Stay, Exit };
 
-// Every pair the broadphase finds is judged in the step itself (rigid bodies come and go).
-struct AcceptAllPairs : btOverlapFilterCallback {
-    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
-        return a->m_clientObject != b->m_clientObject;
-    }
-};
-
 }  // namespace physics_detail
+
+// The broadphase records no pair that no step would test: one where neither side moves with a
+// rigid body. Such a collider is listed, and its pairs are looked for again once it has one.
+struct PairsWithABody : btOverlapFilterCallback {
+    PhysicsWorld::Impl* world = nullptr;
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+};
 
 // A registered collider's collision object and what it was last synced from. It listens to its
 // collider's transform: a move, reparent or layer change queues it for a sync.
@@ -125,6 +125,8 @@ struct ColliderBody : TransformListener {
     btVector3 aabbMin, aabbMax;
     std::uint64_t rbEpoch = 0;
     Rigidbody* rb = nullptr;
+    // A pair of it was turned away while neither side had a rigid body.
+    bool unpaired = false;
 
     // The scripts told of this collider's touches, and the hierarchy versions of its object and
     // of its rigid body's object they were found at.
@@ -150,6 +152,7 @@ inline const ColliderBody* BodyOf(const btCollisionObject* o) {
 
 struct PhysicsWorld::Impl {
     explicit Impl(PhysicsWorld* o) : owner(o) {
+        pairFilter.world = this;
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&pairFilter);
         // Moving a collider only updates its tree node; new pairs are looked for once per step
         // (FindTouches), not on every move: in a crowd each move would search its neighbours.
@@ -162,7 +165,7 @@ struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
-    physics_detail::AcceptAllPairs pairFilter;
+    PairsWithABody pairFilter;
     btCollisionWorld world{&dispatcher, &broadphase, &config};
 
     // ---- colliders (physics_world.cpp)
@@ -184,6 +187,11 @@ struct PhysicsWorld::Impl {
     std::array<std::uint32_t, 32> layerCollides{};
     std::set<physics_detail::PairKey> ignoredPairs;
     std::map<physics_detail::PairKey, physics_detail::PairRecord> pairs;
+    // Colliders with pairs turned away for want of a rigid body, and the body epoch they were
+    // last looked at in; a reparent of one of them also calls for a look.
+    std::vector<ColliderBody*> unpaired;
+    std::uint64_t unpairedEpoch = 0;
+    bool unpairedReparented = false;
 
     // The rigid body a collider belongs to, looked up again only after bodies came or went or
     // the collider was reparented.
@@ -206,6 +214,8 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<btCollisionShape> BuildTerrain(ColliderBody& b, const Collider::Geometry& g);
     std::unique_ptr<btCollisionShape> BuildShape(ColliderBody& b, const Collider::Geometry& g);
     void SyncBody(ColliderBody& b, bool moved);
+    // Writes the collider's box to the broadphase, unless it is the box it already has.
+    void UpdateBox(ColliderBody& b);
     static bool FieldsUnchanged(const ColliderBody& b);
     // Moved and new colliders; terrains when any terrain data was edited. What a query needs.
     void SyncPending();
@@ -227,6 +237,10 @@ struct PhysicsWorld::Impl {
     void MoveBodies(float dt);
 
     // ---- touches and messages (physics_contacts.cpp)
+    void TurnAway(ColliderBody& b);
+    void Unlist(ColliderBody& b);
+    // Pairs of listed colliders that have a rigid body now.
+    void RefindPairs();
     void FindTouches(std::vector<physics_detail::Touch>& out);
     void Dispatch(std::vector<physics_detail::Touch>& touches);
     // Every script on the collider's object, and on its rigid body's object when that is another.

@@ -262,7 +262,10 @@ Transform* RaycastHit::transform() const {
 // ---------------------------------------------------------------- colliders
 
 void ColliderBody::OnTransformChanged(Change change) {
-    if (change == Change::Reparented) rbEpoch = 0;  // its rigid body may be another one now
+    if (change == Change::Reparented) {
+        rbEpoch = 0;  // its rigid body may be another one now
+        if (unpaired && world) world->unpairedReparented = true;
+    }
     if (world) world->Queue(*this);
 }
 
@@ -413,7 +416,7 @@ void PhysicsWorld::Impl::SyncBody(ColliderBody& b, bool moved) {
         b.inWorld = true;
         WriteFilter(b);
     } else {
-        world.updateSingleAabb(&b.object);
+        UpdateBox(b);
         boundsDirty = true;
     }
     if (b.kind == Collider::Kind::Terrain) {
@@ -424,6 +427,23 @@ void PhysicsWorld::Impl::SyncBody(ColliderBody& b, bool moved) {
     } else {
         b.shape->getAabb(xf, b.aabbMin, b.aabbMax);
     }
+}
+
+void PhysicsWorld::Impl::UpdateBox(ColliderBody& b) {
+    btBroadphaseProxy* proxy = b.object.getBroadphaseHandle();
+    if (!proxy) return;
+    // The box as the library's own update makes it, contact margin included.
+    btVector3 lo, hi;
+    b.shape->getAabb(b.object.getWorldTransform(), lo, hi);
+    const btVector3 margin(gContactBreakingThreshold, gContactBreakingThreshold,
+                           gContactBreakingThreshold);
+    lo -= margin;
+    hi += margin;
+    // A turn or a move that leaves the box as it was (a spinning item, a sphere turning in
+    // place) is nothing to the broadphase, which then lets the collider settle among the
+    // resting ones instead of searching its neighbours again every step.
+    if (lo == proxy->m_aabbMin && hi == proxy->m_aabbMax) return;
+    broadphase.setAabb(proxy, lo, hi, &dispatcher);
 }
 
 // Whether the collider's fields are as last synced (moves are queued, not looked for).
@@ -573,6 +593,7 @@ void PhysicsWorld::Unregister(Collider* c) {
     if (!b) return;
     auto& bodies = impl_->bodies;
     impl_->Dequeue(*b);
+    impl_->Unlist(*b);
     b->StopListening();
     impl_->RemoveFromWorld(*b);
     if (b->kind == Collider::Kind::Terrain) impl_->terrainsDirty = true;

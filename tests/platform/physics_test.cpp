@@ -555,6 +555,61 @@ TEST_F(PhysicsContactTest, SolidPairsNeedABodyAndHonourIgnores) {
     }
 }
 
+// A body creeping up on a trigger moves within the box the broadphase keeps for it: the touch
+// still begins at the step its exact shape comes within reach, and ends likewise (a stale box
+// would begin it late and end it early).
+TEST_F(PhysicsContactTest, ACreepingBodyTouchesAtTheExactStep) {
+    Listen(Box("zone", {0, 0, 0}, {1, 1, 1}, 0, true));
+    // 1 mm a step towards the zone, from 45.5 mm away, then back.
+    Rigidbody* ball = Mover("ball", {-0.7955f, 0, 0}, {0.05f, 0, 0});
+    Steps(40);
+    ball->velocity = {-0.05f, 0, 0};
+    Steps(6);
+    std::vector<std::string> heard;
+    for (const std::string& line : log) {
+        if (line.find("zone Trigger") != std::string::npos &&
+            line.find("Stay") == std::string::npos)
+            heard.push_back(line);
+    }
+    EXPECT_EQ(heard,
+              (std::vector<std::string>{"37:zone TriggerEnter ball", "44:zone TriggerExit ball"}));
+}
+
+// Pairs where neither side has a body are not kept; a body that comes later, however it
+// comes, finds the pair at the next step, as if it had always been looked for.
+TEST_F(PhysicsContactTest, APairWithoutABodyIsFoundWhenOneComes) {
+    enum class Way { AddBody, ReparentUnderBody };
+    const std::pair<const char*, Way> ways[] = {{"add body", Way::AddBody},
+                                                {"reparent under a body", Way::ReparentUnderBody}};
+    for (const auto& [name, way] : ways) {
+        SCOPED_TRACE(name);
+        log.clear();
+        GameObject* zone = Box("zone", {0, 0, 0}, {2, 2, 2}, 0, true);
+        Listen(zone);
+        GameObject* rig = GameObject::Create("rig");
+        rig->transform()->SetPosition({0, 0, 5});
+        rig->AddComponent<Rigidbody>()->isKinematic = true;
+        GameObject* ball = GameObject::Create("ball");
+        ball->transform()->SetPosition({0.5f, 0, 0});
+        ball->AddComponent<SphereCollider>()->radius = 0.25f;
+        Listen(ball);
+        Steps(5);  // long enough for the resting pair to settle in the broadphase
+        EXPECT_TRUE(log.empty());
+        switch (way) {
+            case Way::AddBody:
+                ball->AddComponent<Rigidbody>()->isKinematic = true;
+                break;
+            case Way::ReparentUnderBody:
+                ball->transform()->SetParent(rig->transform(), true);
+                break;
+        }
+        Steps(1);
+        EXPECT_EQ(log, (std::vector<std::string>{"6:zone TriggerEnter ball",
+                                                 "6:ball TriggerEnter zone"}));
+        Reset();
+    }
+}
+
 // ---------------------------------------------------------------- rigid bodies
 
 // Bodies land on terrain and on the layers named as ground; these tests name "WalkLayer", as the
