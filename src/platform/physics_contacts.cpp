@@ -185,8 +185,10 @@ void PhysicsWorld::Impl::FindTouches(std::vector<Touch>& out) {
         const bool zeroIsLo = b0->collider->sequence() < b1->collider->sequence();
         const ColliderBody* lo = zeroIsLo ? b0 : b1;
         const ColliderBody* hi = zeroIsLo ? b1 : b0;
+        const bool trigger = b0->trigger || b1->trigger;
         Touch touch;
-        for (int k = 0; k < manifolds.size(); ++k) {
+        bool touching = false;
+        for (int k = 0; k < manifolds.size() && !(trigger && touching); ++k) {
             const btPersistentManifold* m = manifolds[k];
             const bool aIsLo = m->getBody0() == &lo->object;
             for (int j = 0; j < m->getNumContacts(); ++j) {
@@ -196,6 +198,8 @@ void PhysicsWorld::Impl::FindTouches(std::vector<Touch>& out) {
                 const btVector3& onHi = aIsLo ? cp.getPositionWorldOnB() : cp.getPositionWorldOnA();
                 if (lo->kind == Collider::Kind::Terrain && !lo->InArea(onLo)) continue;
                 if (hi->kind == Collider::Kind::Terrain && !hi->InArea(onHi)) continue;
+                touching = true;
+                if (trigger) break;  // a trigger's messages carry no points
                 // The library's normal points from body B to body A.
                 const btVector3 n = aIsLo ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
                 ContactPoint c;
@@ -207,13 +211,13 @@ void PhysicsWorld::Impl::FindTouches(std::vector<Touch>& out) {
                 touch.contacts.push_back(c);
             }
         }
-        if (touch.contacts.empty()) continue;
+        if (!touching) continue;
         touch.key = key;
         touch.lo = lo->collider;
         touch.hi = hi->collider;
         touch.regLo = lo->registration;
         touch.regHi = hi->registration;
-        touch.trigger = b0->trigger || b1->trigger;
+        touch.trigger = trigger;
         out.push_back(std::move(touch));
     }
 }
@@ -336,34 +340,42 @@ void PhysicsWorld::Impl::SendExit(const PairRecord& r) {
 void PhysicsWorld::Impl::Dispatch(std::vector<Touch>& touches) {
     std::sort(touches.begin(), touches.end(),
               [](const Touch& a, const Touch& b) { return a.key < b.key; });
-    auto find = [&touches](const PairKey& key) -> const Touch* {
-        auto it = std::lower_bound(touches.begin(), touches.end(), key,
-                                   [](const Touch& t, const PairKey& k) { return t.key < k; });
-        return it != touches.end() && it->key == key ? &*it : nullptr;
-    };
+    // Both lists in key order: a record goes on while the same two colliders still touch the
+    // same way, and ends otherwise.
+    constexpr std::size_t kNone = ~std::size_t{0};
+    std::vector<std::size_t> going(touches.size(), kNone);
     std::vector<PairRecord> ended;
-    for (auto it = pairs.begin(); it != pairs.end();) {
-        const Touch* t = find(it->first);
-        const PairRecord& r = it->second;
-        if (t && t->regLo == r.regLo && t->regHi == r.regHi && t->trigger == r.trigger) {
-            ++it;
-            continue;
-        }
-        ended.push_back(r);
-        it = pairs.erase(it);
+    std::size_t t = 0;
+    for (std::size_t p = 0; p < pairs.size(); ++p) {
+        const auto& [key, r] = pairs[p];
+        while (t < touches.size() && touches[t].key < key)
+            ++t;
+        const Touch* touch = t < touches.size() && touches[t].key == key ? &touches[t] : nullptr;
+        if (touch && touch->regLo == r.regLo && touch->regHi == r.regHi &&
+            touch->trigger == r.trigger)
+            going[t] = p;
+        else
+            ended.push_back(r);
     }
     for (const PairRecord& r : ended)
         SendExit(r);
-    for (const Touch& t : touches) {
-        auto it = pairs.find(t.key);
-        const bool entering = it == pairs.end();
+    // New records join in key order as their touches are told; the list has room for all, so
+    // a record stays put while its handlers run.
+    std::vector<std::pair<PairKey, PairRecord>> records;
+    records.reserve(touches.size());
+    for (std::size_t i = 0; i < touches.size(); ++i) {
+        const Touch& touch = touches[i];
+        const bool entering = going[i] == kNone;
         if (entering) {
-            if (!Live(t.lo, t.regLo) || !Live(t.hi, t.regHi)) continue;
-            it = pairs.emplace(t.key, PairRecord{t.lo, t.hi, t.regLo, t.regHi, t.trigger}).first;
+            if (!Live(touch.lo, touch.regLo) || !Live(touch.hi, touch.regHi)) continue;
+            records.emplace_back(
+                touch.key, PairRecord{touch.lo, touch.hi, touch.regLo, touch.regHi, touch.trigger});
+        } else {
+            records.push_back(std::move(pairs[going[i]]));
         }
-        // Map nodes stay put while handlers run; only this loop erases records.
-        SendTouch(t, entering ? Phase::Enter : Phase::Stay, it->second);
+        SendTouch(touch, entering ? Phase::Enter : Phase::Stay, records.back().second);
     }
+    pairs = std::move(records);
 }
 
 }  // namespace engine

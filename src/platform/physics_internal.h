@@ -8,7 +8,6 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <set>
 #include <utility>
@@ -186,7 +185,8 @@ struct PhysicsWorld::Impl {
     // ---- pairs (physics_contacts.cpp)
     std::array<std::uint32_t, 32> layerCollides{};
     std::set<physics_detail::PairKey> ignoredPairs;
-    std::map<physics_detail::PairKey, physics_detail::PairRecord> pairs;
+    // In key order.
+    std::vector<std::pair<physics_detail::PairKey, physics_detail::PairRecord>> pairs;
     // Colliders with pairs turned away for want of a rigid body, and the body epoch they were
     // last looked at in; a reparent of one of them also calls for a look.
     std::vector<ColliderBody*> unpaired;
