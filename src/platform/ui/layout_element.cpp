@@ -18,42 +18,51 @@ float LayoutElement::GetLayoutSize(LayoutSize kind, int axis) const {
     return -1;
 }
 
-float LayoutUtility::GetLayoutSize(const RectTransform* rt, LayoutSize kind, int axis,
-                                   float defaultValue) {
-    if (!rt) return defaultValue;
-    float value = defaultValue;
-    int bestPriority = std::numeric_limits<int>::min();
-    for (ILayoutElement* e : rt->GetComponents<ILayoutElement>()) {
-        if (auto* b = dynamic_cast<Behaviour*>(e); b && !b->isActiveAndEnabled()) continue;
-        const float v = e->GetLayoutSize(kind, axis);
-        if (v < 0) continue;
+LayoutSizes LayoutUtility::GetSizes(const RectTransform* rt, int axis) {
+    if (!rt) return {};
+    // Per kind, among the sources with an opinion (not below zero), the highest priority wins
+    // and the largest value on a tie; none: 0.
+    float value[3] = {0, 0, 0};
+    int best[3] = {std::numeric_limits<int>::min(), std::numeric_limits<int>::min(),
+                   std::numeric_limits<int>::min()};
+    for (const auto& c : rt->gameObject()->components()) {
+        const ILayoutElement* e = ComponentAs<ILayoutElement>(c.get());
+        if (!e) continue;
+        if (const auto* b = ComponentAs<Behaviour>(c.get()); b && !b->isActiveAndEnabled())
+            continue;
+        float v[3];
+        e->GetLayoutSizes(axis, v[0], v[1], v[2]);
         const int priority = e->LayoutPriority();
-        if (priority > bestPriority) {
-            bestPriority = priority;
-            value = v;
-        } else if (priority == bestPriority && v > value) {
-            value = v;
+        for (int k = 0; k < 3; ++k) {
+            if (v[k] < 0) continue;
+            if (priority > best[k]) {
+                best[k] = priority;
+                value[k] = v[k];
+            } else if (priority == best[k] && v[k] > value[k]) {
+                value[k] = v[k];
+            }
         }
     }
-    return value;
+    return {value[0], Mathf::Max(value[0], value[1]), value[2]};
 }
 
 float LayoutUtility::GetMinSize(const RectTransform* rt, int axis) {
-    return GetLayoutSize(rt, LayoutSize::Min, axis, 0);
+    return GetSizes(rt, axis).min;
 }
 
 float LayoutUtility::GetPreferredSize(const RectTransform* rt, int axis) {
-    return Mathf::Max(GetMinSize(rt, axis), GetLayoutSize(rt, LayoutSize::Preferred, axis, 0));
+    return GetSizes(rt, axis).preferred;
 }
 
 float LayoutUtility::GetFlexibleSize(const RectTransform* rt, int axis) {
-    return GetLayoutSize(rt, LayoutSize::Flexible, axis, 0);
+    return GetSizes(rt, axis).flexible;
 }
 
 bool LayoutUtility::IgnoresLayout(const RectTransform* rt) {
     if (!rt || !rt->gameObject()->activeInHierarchy()) return true;
-    for (LayoutElement* e : rt->GetComponents<LayoutElement>()) {
-        if (e->enabled() && e->ignoreLayout) return true;
+    for (const auto& c : rt->gameObject()->components()) {
+        const auto* e = ComponentAs<LayoutElement>(c.get());
+        if (e && e->enabled() && e->ignoreLayout) return true;
     }
     return false;
 }

@@ -15,6 +15,12 @@ class ILayoutElement {
     virtual ~ILayoutElement() = default;
     // axis 0: width, 1: height.
     virtual float GetLayoutSize(LayoutSize kind, int axis) const = 0;
+    // The three at once, for sources that work them out together (a layout group).
+    virtual void GetLayoutSizes(int axis, float& min, float& preferred, float& flexible) const {
+        min = GetLayoutSize(LayoutSize::Min, axis);
+        preferred = GetLayoutSize(LayoutSize::Preferred, axis);
+        flexible = GetLayoutSize(LayoutSize::Flexible, axis);
+    }
     // Among the sources with an opinion, the highest priority wins (the largest value on a tie).
     virtual int LayoutPriority() const { return 0; }
 };
@@ -35,15 +41,21 @@ class LayoutElement : public Behaviour, public ILayoutElement {
     int LayoutPriority() const override { return layoutPriority; }
 };
 
+struct LayoutSizes {
+    float min = 0;
+    float preferred = 0;
+    float flexible = 0;
+};
+
 // The sizes a layout reads for a box, from the layout sources on its object.
 class LayoutUtility {
   public:
+    // The three below in one look at the object's sources.
+    static LayoutSizes GetSizes(const RectTransform* rt, int axis);
     static float GetMinSize(const RectTransform* rt, int axis);
     // Never below the min size.
     static float GetPreferredSize(const RectTransform* rt, int axis);
     static float GetFlexibleSize(const RectTransform* rt, int axis);
-    static float GetLayoutSize(const RectTransform* rt, LayoutSize kind, int axis,
-                               float defaultValue);
     // An inactive object, or one with an enabled LayoutElement that ignores layout.
     static bool IgnoresLayout(const RectTransform* rt);
 };

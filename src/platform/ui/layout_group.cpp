@@ -40,6 +40,10 @@ float LayoutGroup::GetLayoutSize(LayoutSize kind, int axis) const {
     return -1;
 }
 
+void LayoutGroup::GetLayoutSizes(int axis, float& min, float& preferred, float& flexible) const {
+    CalcSizes(axis, rectChildren(), min, preferred, flexible);
+}
+
 void LayoutGroup::AppendInputs(std::vector<float>& out) const {
     const RectTransform* rt = rectTransform();
     const Vector2 size = rt ? rt->rect().size() : Vector2::zero;
@@ -56,9 +60,8 @@ void LayoutGroup::AppendInputs(std::vector<float>& out) const {
         const Vector2 childSize = c->rect().size();
         out.insert(out.end(), {childSize.x, childSize.y, c->pivot().x, c->pivot().y});
         for (int axis = 0; axis < 2; ++axis) {
-            out.push_back(LayoutUtility::GetMinSize(c, axis));
-            out.push_back(LayoutUtility::GetPreferredSize(c, axis));
-            out.push_back(LayoutUtility::GetFlexibleSize(c, axis));
+            const LayoutSizes sizes = LayoutUtility::GetSizes(c, axis);
+            out.insert(out.end(), {sizes.min, sizes.preferred, sizes.flexible});
         }
     }
 }
@@ -96,9 +99,10 @@ void HorizontalOrVerticalLayoutGroup::ChildSizes(const RectTransform* child, int
     const bool control = axis == 0 ? childControlWidth : childControlHeight;
     const bool expand = axis == 0 ? childForceExpandWidth : childForceExpandHeight;
     if (control) {
-        min = LayoutUtility::GetMinSize(child, axis);
-        preferred = LayoutUtility::GetPreferredSize(child, axis);
-        flexible = LayoutUtility::GetFlexibleSize(child, axis);
+        const LayoutSizes sizes = LayoutUtility::GetSizes(child, axis);
+        min = sizes.min;
+        preferred = sizes.preferred;
+        flexible = sizes.flexible;
     } else {
         min = child->rect().size()[axis];
         preferred = min;
@@ -349,8 +353,8 @@ void ContentSizeFitter::AppendInputs(std::vector<float>& out) const {
     out.insert(out.end(), {static_cast<float>(horizontalFit), static_cast<float>(verticalFit),
                            size.x, size.y});
     for (int axis = 0; axis < 2; ++axis) {
-        out.push_back(LayoutUtility::GetMinSize(rt, axis));
-        out.push_back(LayoutUtility::GetPreferredSize(rt, axis));
+        const LayoutSizes sizes = LayoutUtility::GetSizes(rt, axis);
+        out.insert(out.end(), {sizes.min, sizes.preferred});
     }
 }
 

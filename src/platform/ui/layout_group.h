@@ -24,6 +24,7 @@ class LayoutGroup : public Behaviour, public ILayoutElement, public ILayoutContr
     std::vector<RectTransform*> rectChildren() const;
 
     float GetLayoutSize(LayoutSize kind, int axis) const override;
+    void GetLayoutSizes(int axis, float& min, float& preferred, float& flexible) const override;
     void AppendInputs(std::vector<float>& out) const override;
 
   protected:
