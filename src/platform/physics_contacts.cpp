@@ -139,6 +139,70 @@ void PhysicsWorld::Impl::RefindPairs() {
 
 // ---------------------------------------------------------------- touches
 
+bool PhysicsWorld::Impl::SpheresFit(const ColliderBody& b) {
+    return b.kind == Collider::Kind::Sphere && b.geometry.radius >= kSphereShortcutRadius;
+}
+
+// What the library's sphere pair finds, without its contact records: a point while the
+// centres are no farther apart than the two radii, the same floats compared.
+bool PhysicsWorld::Impl::SpheresTouch(const btCollisionObject& a, const btCollisionObject& b) {
+    const auto* sa = static_cast<const btSphereShape*>(a.getCollisionShape());
+    const auto* sb = static_cast<const btSphereShape*>(b.getCollisionShape());
+    const btVector3 diff = a.getWorldTransform().getOrigin() - b.getWorldTransform().getOrigin();
+    return !(diff.length() > sa->getRadius() + sb->getRadius());
+}
+
+bool PhysicsWorld::Impl::Narrowphase(btBroadphasePair& p, btCollisionObject& o0,
+                                     btCollisionObject& o1, const ColliderBody& lo,
+                                     const ColliderBody& hi, bool trigger,
+                                     const btDispatcherInfo& info, btManifoldArray& manifolds,
+                                     Touch& touch) {
+    btCollisionObjectWrapper w0(nullptr, o0.getCollisionShape(), &o0, o0.getWorldTransform(), -1,
+                                -1);
+    btCollisionObjectWrapper w1(nullptr, o1.getCollisionShape(), &o1, o1.getWorldTransform(), -1,
+                                -1);
+    if (!p.m_algorithm)
+        p.m_algorithm = dispatcher.findAlgorithm(&w0, &w1, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+    if (!p.m_algorithm) return false;
+    // Fresh points each step: the contacts of this step only.
+    manifolds.resize(0);
+    p.m_algorithm->getAllContactManifolds(manifolds);
+    for (int k = 0; k < manifolds.size(); ++k)
+        manifolds[k]->clearManifold();
+    // No extra distance threshold: with one, the library's convex-versus-terrain path
+    // writes into throwaway manifolds. Its breaking threshold still keeps near contacts.
+    btManifoldResult result(&w0, &w1);
+    p.m_algorithm->processCollision(&w0, &w1, info, &result);
+    manifolds.resize(0);
+    p.m_algorithm->getAllContactManifolds(manifolds);
+
+    bool touching = false;
+    for (int k = 0; k < manifolds.size(); ++k) {
+        const btPersistentManifold* m = manifolds[k];
+        const bool aIsLo = m->getBody0() == &lo.object;
+        for (int j = 0; j < m->getNumContacts(); ++j) {
+            const btManifoldPoint& cp = m->getContactPoint(j);
+            if (cp.getDistance() > kContactSlop) continue;
+            const btVector3& onLo = aIsLo ? cp.getPositionWorldOnA() : cp.getPositionWorldOnB();
+            const btVector3& onHi = aIsLo ? cp.getPositionWorldOnB() : cp.getPositionWorldOnA();
+            if (lo.kind == Collider::Kind::Terrain && !lo.InArea(onLo)) continue;
+            if (hi.kind == Collider::Kind::Terrain && !hi.InArea(onHi)) continue;
+            if (trigger) return true;  // a trigger's messages carry no points
+            touching = true;
+            // The library's normal points from body B to body A.
+            const btVector3 n = aIsLo ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+            ContactPoint c;
+            c.point = ToVector((onLo + onHi) * 0.5f);
+            c.normal = ToVector(n);
+            c.separation = cp.getDistance();
+            c.thisCollider = lo.collider;
+            c.otherCollider = hi.collider;
+            touch.contacts.push_back(c);
+        }
+    }
+    return touching;
+}
+
 void PhysicsWorld::Impl::FindTouches(std::vector<Touch>& out) {
     RefindPairs();
     broadphase.calculateOverlappingPairs(&dispatcher);
@@ -162,54 +226,16 @@ void PhysicsWorld::Impl::FindTouches(std::vector<Touch>& out) {
         const PairKey key = KeyOf(b0->collider, b1->collider);
         if (!ignoredPairs.empty() && ignoredPairs.count(key)) continue;
 
-        btCollisionObjectWrapper w0(nullptr, o0->getCollisionShape(), o0, o0->getWorldTransform(),
-                                    -1, -1);
-        btCollisionObjectWrapper w1(nullptr, o1->getCollisionShape(), o1, o1->getWorldTransform(),
-                                    -1, -1);
-        if (!p.m_algorithm)
-            p.m_algorithm =
-                dispatcher.findAlgorithm(&w0, &w1, nullptr, BT_CONTACT_POINT_ALGORITHMS);
-        if (!p.m_algorithm) continue;
-        // Fresh points each step: the contacts of this step only.
-        manifolds.resize(0);
-        p.m_algorithm->getAllContactManifolds(manifolds);
-        for (int k = 0; k < manifolds.size(); ++k)
-            manifolds[k]->clearManifold();
-        // No extra distance threshold: with one, the library's convex-versus-terrain path
-        // writes into throwaway manifolds. Its breaking threshold still keeps near contacts.
-        btManifoldResult result(&w0, &w1);
-        p.m_algorithm->processCollision(&w0, &w1, info, &result);
-        manifolds.resize(0);
-        p.m_algorithm->getAllContactManifolds(manifolds);
-
         const bool zeroIsLo = b0->collider->sequence() < b1->collider->sequence();
         const ColliderBody* lo = zeroIsLo ? b0 : b1;
         const ColliderBody* hi = zeroIsLo ? b1 : b0;
         const bool trigger = b0->trigger || b1->trigger;
         Touch touch;
-        bool touching = false;
-        for (int k = 0; k < manifolds.size() && !(trigger && touching); ++k) {
-            const btPersistentManifold* m = manifolds[k];
-            const bool aIsLo = m->getBody0() == &lo->object;
-            for (int j = 0; j < m->getNumContacts(); ++j) {
-                const btManifoldPoint& cp = m->getContactPoint(j);
-                if (cp.getDistance() > kContactSlop) continue;
-                const btVector3& onLo = aIsLo ? cp.getPositionWorldOnA() : cp.getPositionWorldOnB();
-                const btVector3& onHi = aIsLo ? cp.getPositionWorldOnB() : cp.getPositionWorldOnA();
-                if (lo->kind == Collider::Kind::Terrain && !lo->InArea(onLo)) continue;
-                if (hi->kind == Collider::Kind::Terrain && !hi->InArea(onHi)) continue;
-                touching = true;
-                if (trigger) break;  // a trigger's messages carry no points
-                // The library's normal points from body B to body A.
-                const btVector3 n = aIsLo ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
-                ContactPoint c;
-                c.point = ToVector((onLo + onHi) * 0.5f);
-                c.normal = ToVector(n);
-                c.separation = cp.getDistance();
-                c.thisCollider = lo->collider;
-                c.otherCollider = hi->collider;
-                touch.contacts.push_back(c);
-            }
+        bool touching;
+        if (trigger && SpheresFit(*b0) && SpheresFit(*b1)) {
+            touching = SpheresTouch(*o0, *o1);
+        } else {
+            touching = Narrowphase(p, *o0, *o1, *lo, *hi, trigger, info, manifolds, touch);
         }
         if (!touching) continue;
         touch.key = key;

@@ -30,6 +30,9 @@ constexpr float kContactSlop = 0.01f;
 constexpr float kGroundProbeLift = 0.5f;
 // Rays longer than this are cut to the box around the colliders first.
 constexpr float kUnclippedRayLength = 1000.0f;
+// Trigger spheres at least this big are tested by their centres' distance, as the library tests
+// them; the library drops points of tiny spheres that rounding puts past their own threshold.
+constexpr float kSphereShortcutRadius = 0.05f;
 // Hits this close outside a terrain's area still count (its far edge included).
 constexpr float kTerrainEdgeTolerance = 1e-3f;
 
@@ -242,6 +245,13 @@ struct PhysicsWorld::Impl {
     // Pairs of listed colliders that have a rigid body now.
     void RefindPairs();
     void FindTouches(std::vector<physics_detail::Touch>& out);
+    static bool SpheresFit(const ColliderBody& b);
+    static bool SpheresTouch(const btCollisionObject& a, const btCollisionObject& b);
+    // The library's contact test of a pair: whether they touch, and for solid pairs the points.
+    bool Narrowphase(btBroadphasePair& p, btCollisionObject& o0, btCollisionObject& o1,
+                     const ColliderBody& lo, const ColliderBody& hi, bool trigger,
+                     const btDispatcherInfo& info, btManifoldArray& manifolds,
+                     physics_detail::Touch& touch);
     void Dispatch(std::vector<physics_detail::Touch>& touches);
     // Every script on the collider's object, and on its rigid body's object when that is another.
     static std::shared_ptr<const std::vector<Ref<Script>>> Listeners(Collider* c);

@@ -575,6 +575,36 @@ TEST_F(PhysicsContactTest, ACreepingBodyTouchesAtTheExactStep) {
               (std::vector<std::string>{"37:zone TriggerEnter ball", "44:zone TriggerExit ball"}));
 }
 
+// Two trigger spheres touch while their centres are no farther apart than their radii; tiny
+// ones go by the same rule through the library's own test.
+TEST_F(PhysicsContactTest, TriggerSpheresTouchUpToTheirRadiiApart) {
+    struct Case {
+        const char* name;
+        float radius;  // of the ball; the zone's is twice that
+        float gap;     // centre distance less the two radii
+        bool touches;
+    };
+    const Case cases[] = {
+        {"overlapping", 0.5f, -0.25f, true},         {"just touching", 0.5f, 0.0f, true},
+        {"a hair apart", 0.5f, 1e-4f, false},        {"tiny, overlapping", 0.01f, -0.005f, true},
+        {"tiny, a hair apart", 0.01f, 1e-4f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        GameObject* zone = GameObject::Create("zone");
+        auto* zs = zone->AddComponent<SphereCollider>();
+        zs->radius = 2 * c.radius;
+        zs->isTrigger = true;
+        Rigidbody* ball = Mover("ball", {3 * c.radius + c.gap, 0, 0}, {0, 0, 0}, c.radius);
+        ball->isKinematic = true;
+        Steps(1);
+        EXPECT_EQ(log, c.touches ? std::vector<std::string>{"1:ball TriggerEnter zone"}
+                                 : std::vector<std::string>{});
+        Reset();
+    }
+}
+
 // Pairs where neither side has a body are not kept; a body that comes later, however it
 // comes, finds the pair at the next step, as if it had always been looked for.
 TEST_F(PhysicsContactTest, APairWithoutABodyIsFoundWhenOneComes) {
