@@ -2,6 +2,7 @@
 // as enter, stay and exit messages.
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "platform/log.h"
@@ -332,8 +333,11 @@ void PhysicsWorld::Impl::SendTouch(const Touch& t, Phase phase, PairRecord& reco
         if (!record.heard[side]) continue;
         Collider* self = side == 0 ? t.lo.get() : t.hi.get();
         Collider* other = side == 0 ? t.hi.get() : t.lo.get();
-        const Collision col =
-            t.trigger ? Collision{} : MakeCollision(self, other, &t.contacts, side == 1);
+        // Trigger messages carry no collision: none is built for them.
+        static const Collision kNoCollision;
+        std::optional<Collision> made;
+        if (!t.trigger) made.emplace(MakeCollision(self, other, &t.contacts, side == 1));
+        const Collision& col = made ? *made : kNoCollision;
         const auto listeners = Listeners(self);
         for (auto& ref : *listeners) {
             if (!Live(t.lo, t.regLo) || !Live(t.hi, t.regHi)) return;
