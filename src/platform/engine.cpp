@@ -74,10 +74,13 @@ Engine::Engine(EngineOptions options)
 
 Engine::~Engine() {
     if (!quit_) DestroyEverything(true);
-    for (auto& t : tasks_) {
+    for (RoutineTask* t : tasks_) {
         if (t->root) t->root.destroy();
     }
     tasks_.clear();
+    slots_.clear();
+    freeTasks_.clear();
+    taskChunks_.clear();
     invokesByDue_.clear();
     invokes_.clear();
     // Templates never woke: drop them without hooks.
@@ -253,17 +256,27 @@ void Engine::CompactLists() {
                 return false;
             });
         }
-        std::erase_if(tasks_, [](const std::unique_ptr<RoutineTask>& t) {
-            if ((t->done || t->stopped) && !t->running) {
-                if (t->root) t->root.destroy();
-                return true;
+        // Ended and stopped routines go; the others keep their order and learn their new slot.
+        std::size_t kept = 0;
+        fixedWaiters_ = 0;
+        for (std::size_t i = 0; i < slots_.size(); ++i) {
+            RoutineTask* task = tasks_[i];
+            if (slots_[i].ended()) {
+                if (task->root) task->root.destroy();
+                *task = RoutineTask{};
+                freeTasks_.push_back(task);
+                continue;
             }
-            return false;
-        });
-        fixedWaiters_ = static_cast<std::size_t>(
-            std::count_if(tasks_.begin(), tasks_.end(), [](const std::unique_ptr<RoutineTask>& t) {
-                return !t->done && !t->stopped && t->wait.kind == WaitState::Kind::FixedUpdate;
-            }));
+            if (slots_[i].kind() == WaitKind::FixedUpdate) ++fixedWaiters_;
+            if (kept != i) {
+                slots_[kept] = slots_[i];
+                tasks_[kept] = task;
+                task->slot = kept;
+            }
+            ++kept;
+        }
+        slots_.resize(kept);
+        tasks_.resize(kept);
         std::erase_if(invokes_, [](const std::unique_ptr<InvokeEntry>& e) { return e->cancelled; });
         listsDirty_ = false;
     }
@@ -808,87 +821,104 @@ RoutineHandle Engine::StartRoutine(Script* owner, Routine routine) {
                           "' is inactive or destroyed");
         return {};
     }
-    auto task = std::make_unique<RoutineTask>();
+    RoutineTask* task = NewTask();
+    task->engine = this;
+    task->slot = slots_.size();
     task->id = ++nextTaskId_;
     task->owner = owner;
     Routine::Handle root = routine.Release();
-    root.promise().task = task.get();
+    root.promise().task = task;
     task->root = root;
-    task->current = root;
-    RoutineTask* raw = task.get();
-    tasks_.push_back(std::move(task));
-    RoutineHandle handle{raw->id};
-    ResumeTask(raw);
+    slots_.push_back(RoutineSlot{root});
+    tasks_.push_back(task);
+    const RoutineHandle handle{task->id};
+    ResumeTask(slots_.size() - 1);
     return handle;
 }
 
-void Engine::ResumeTask(RoutineTask* task) {
-    RoutineTask* prev = currentTask_;
-    currentTask_ = task;
-    task->running = true;
-    WaitState& w = task->wait;
-    if (w.kind == WaitState::Kind::FixedUpdate && fixedWaiters_ > 0) --fixedWaiters_;
-    // Where the next wait begins; the routine's awaiter adds what it waits for.
-    w.kind = WaitState::Kind::NextFrame;
-    w.frame = frame_;
-    w.fixedStep = fixedSteps_;
-    task->current.resume();
-    task->running = false;
-    currentTask_ = prev;
-    if (task->done || task->stopped) listsDirty_ = true;
+RoutineTask* Engine::NewTask() {
+    if (freeTasks_.empty()) {
+        constexpr std::size_t kChunk = 256;
+        taskChunks_.push_back(std::make_unique<RoutineTask[]>(kChunk));
+        RoutineTask* chunk = taskChunks_.back().get();
+        // Handed out from the front of the chunk first.
+        for (std::size_t i = kChunk; i-- > 0;)
+            freeTasks_.push_back(chunk + i);
+    }
+    RoutineTask* task = freeTasks_.back();
+    freeTasks_.pop_back();
+    return task;
 }
 
-bool Engine::WaitOver(const RoutineTask& t) const {
-    const WaitState& w = t.wait;
-    switch (w.kind) {
-        case WaitState::Kind::NextFrame:
+// Runs a routine to its next wait, which begins now and is the next frame unless the routine's
+// awaiter says otherwise. Whatever the routine does meanwhile (start routines, stop them, end),
+// the lists only grow until the end of the frame, so the slot stays at its index.
+inline void Engine::ResumeTask(std::size_t slot) {
+    slots_[slot].state = static_cast<std::uint64_t>(frame_);
+    slots_[slot].current.resume();
+}
+
+bool Engine::WaitOver(std::size_t slot) const {
+    const RoutineTask& t = *tasks_[slot];
+    switch (slots_[slot].kind()) {
+        case WaitKind::NextFrame:
             return true;
-        case WaitState::Kind::GameTime:
-            return gameMicros_ >= w.untilMicros;
-        case WaitState::Kind::RealTime:
-            return realMicros_ >= w.untilMicros;
-        case WaitState::Kind::Until:
-            return !w.predicate || !*w.predicate || (*w.predicate)();
-        case WaitState::Kind::While:
-            return !w.predicate || !*w.predicate || !(*w.predicate)();
-        case WaitState::Kind::FixedUpdate:
+        case WaitKind::GameTime:
+            return gameMicros_ >= t.untilMicros;
+        case WaitKind::RealTime:
+            return realMicros_ >= t.untilMicros;
+        case WaitKind::Until:
+            return !t.predicate || !*t.predicate || (*t.predicate)();
+        case WaitKind::While:
+            return !t.predicate || !*t.predicate || !(*t.predicate)();
+        case WaitKind::FixedUpdate:
             return false;
     }
     return false;
 }
 
 void Engine::RunRoutines(bool fixedPhase) {
-    if (fixedPhase && fixedWaiters_ == 0) return;
     // Routines started meanwhile (at the end of the list) wait for the next pass.
-    const std::size_t n = tasks_.size();
-    for (std::size_t i = 0; i < n && i < tasks_.size(); ++i) {
-        RoutineTask* t = tasks_[i].get();
-        if (t->done | t->stopped | t->running) continue;
-        const WaitState& w = t->wait;
-        if (fixedPhase) {
-            if (w.kind != WaitState::Kind::FixedUpdate || fixedSteps_ <= w.fixedStep) continue;
-        } else {
-            if (frame_ <= w.frame) continue;
-            // The common wait needs no look at clocks or conditions; a condition may stop it.
-            if (w.kind != WaitState::Kind::NextFrame && (!WaitOver(*t) || t->stopped)) continue;
+    const std::size_t n = slots_.size();
+    if (fixedPhase) {
+        if (fixedWaiters_ == 0) return;
+        for (std::size_t i = 0; i < n; ++i) {
+            const RoutineSlot& s = slots_[i];
+            if (s.ended() || s.kind() != WaitKind::FixedUpdate ||
+                fixedSteps_ <= tasks_[i]->fixedStep)
+                continue;
+            if (fixedWaiters_ > 0) --fixedWaiters_;
+            ResumeTask(i);
         }
-        ResumeTask(t);
+        return;
+    }
+    const auto now = static_cast<std::uint64_t>(frame_);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint64_t state = slots_[i].state;
+        // Below the frame count: a next-frame wait from an earlier frame, no flag set.
+        if (state < now) {
+            ResumeTask(i);
+            continue;
+        }
+        if ((state & RoutineSlot::kEnded) || (state & RoutineSlot::kFrameMask) >= now) continue;
+        // The other waits look at clocks or conditions; a condition may stop its routine.
+        if (WaitOver(i) && !slots_[i].ended()) ResumeTask(i);
     }
 }
 
 void Engine::StopTasksOf(Script* owner) {
-    for (auto& t : tasks_) {
-        if (t->owner == owner && !t->stopped) {
-            t->stopped = true;
+    for (std::size_t i = 0; i < tasks_.size(); ++i) {
+        if (tasks_[i]->owner == owner && !(slots_[i].state & RoutineSlot::kStopped)) {
+            slots_[i].state |= RoutineSlot::kStopped;
             listsDirty_ = true;
         }
     }
 }
 
 void Engine::StopRoutine(Script* owner, RoutineHandle handle) {
-    for (auto& t : tasks_) {
-        if (t->id == handle.id && t->owner == owner) {
-            t->stopped = true;
+    for (std::size_t i = 0; i < tasks_.size(); ++i) {
+        if (tasks_[i]->id == handle.id && tasks_[i]->owner == owner) {
+            slots_[i].state |= RoutineSlot::kStopped;
             listsDirty_ = true;
         }
     }

@@ -36,6 +36,7 @@
 #include "platform/clock.h"
 #include "platform/game_object.h"
 #include "platform/random.h"
+#include "platform/routine_task.h"
 #include "platform/type_key.h"
 
 namespace engine {
@@ -200,9 +201,14 @@ class Engine {
                    float rate);
     void CancelInvoke(Script* owner, const std::string* key);
     bool IsInvoking(const Script* owner, const std::string* key) const;
-    RoutineTask* currentTask() const { return currentTask_; }
     // A routine is about to wait for the fixed update (the fixed steps then look at routines).
     void AddFixedWaiter() { ++fixedWaiters_; }
+    // For a routine's coroutines: where the engine keeps the routine's wait, and its end.
+    RoutineSlot& SlotOf(const RoutineTask& task) { return slots_[task.slot]; }
+    void EndTask(const RoutineTask& task) {
+        slots_[task.slot].state |= RoutineSlot::kDone;
+        listsDirty_ = true;
+    }
 
     // Every script of every live object, for application-wide messages.
     template <class F>
@@ -291,8 +297,9 @@ class Engine {
     void DestroyComponentNow(Component* c);
     void CollectTree(GameObject* go, std::vector<GameObject*>& out) const;
     void StopTasksOf(Script* owner);
-    void ResumeTask(RoutineTask* task);
-    bool WaitOver(const RoutineTask& t) const;
+    RoutineTask* NewTask();
+    void ResumeTask(std::size_t slot);
+    bool WaitOver(std::size_t slot) const;
     void CompactLists();
     void DestroyEverything(bool callHooks);
     void RunStartupHooks(int index);
@@ -322,14 +329,19 @@ class Engine {
     std::vector<DelayedDestroy> delayedDestroys_;
     std::vector<GameObject*> endOfFrameDestroys_;
     std::vector<Component*> endOfFrameComponentDestroys_;
-    std::vector<std::unique_ptr<RoutineTask>> tasks_;
+    // Started routines in start order: what every frame reads (by value, packed) and the rest,
+    // index by index. The rest lives in chunks that never move, reused through a free list, so
+    // starting a routine allocates nothing once the store has grown to what the game uses.
+    std::vector<RoutineSlot> slots_;
+    std::vector<RoutineTask*> tasks_;
+    std::vector<std::unique_ptr<RoutineTask[]>> taskChunks_;
+    std::vector<RoutineTask*> freeTasks_;
     std::vector<std::unique_ptr<InvokeEntry>> invokes_;  // in the order added; cancelled kept
     // The live invokes by due time, then the order they were added (or last fired).
     std::map<std::pair<std::int64_t, std::uint64_t>, InvokeEntry*> invokesByDue_;
     std::uint64_t nextTaskId_ = 0;
     std::uint64_t invokeOrder_ = 0;
     std::size_t fixedWaiters_ = 0;  // tasks waiting for a fixed step (stopped ones included)
-    RoutineTask* currentTask_ = nullptr;
     std::string pendingScene_;
     std::vector<std::function<void()>> startupHooks_[2];
     int startupPhasesRun_ = 0;  // 0 none, 1 before-load hooks ran, 2 both ran

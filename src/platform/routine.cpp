@@ -4,6 +4,7 @@
 
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/routine_task.h"
 
 namespace engine {
 
@@ -11,10 +12,10 @@ std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
     std::coroutine_handle<promise_type> h) noexcept {
     promise_type& p = h.promise();
     if (p.continuation) {
-        if (p.task) p.task->current = p.continuation;
+        if (p.task) p.task->engine->SlotOf(*p.task).current = p.continuation;
         return p.continuation;
     }
-    if (p.task) p.task->done = true;
+    if (p.task) p.task->engine->EndTask(*p.task);
     return std::noop_coroutine();
 }
 
@@ -33,16 +34,26 @@ std::coroutine_handle<> Routine::await_suspend(
     promise_type& child = handle_.promise();
     child.continuation = caller;
     child.task = caller.promise().task;
-    if (child.task) child.task->current = handle_;
+    if (child.task) child.task->engine->SlotOf(*child.task).current = handle_;
     return handle_;
 }
 
 detail::WaitAwaiter WaitForFixedUpdate::operator co_await() const {
-    Engine::Current().AddFixedWaiter();
-    return {WaitState::Kind::FixedUpdate};
+    Engine& engine = Engine::Current();
+    engine.AddFixedWaiter();
+    return {WaitKind::FixedUpdate, 0, nullptr, engine.fixedStepCount()};
 }
 
 namespace detail {
+void WaitAwaiter::await_suspend(std::coroutine_handle<Routine::promise_type> h) const noexcept {
+    RoutineTask* task = h.promise().task;
+    if (!task) return;
+    task->untilMicros = untilMicros;
+    task->predicate = predicate;
+    task->fixedStep = fixedStep;
+    task->engine->SlotOf(*task).SetKind(kind);
+}
+
 std::int64_t GameMicrosNow() {
     return Engine::Current().gameMicros();
 }

@@ -8,33 +8,11 @@
 
 namespace engine {
 
-// What a suspended routine is waiting for: plain fields the engine reads every frame.
-struct WaitState {
-    enum class Kind { NextFrame, GameTime, RealTime, FixedUpdate, Until, While };
-    Kind kind = Kind::NextFrame;
-    std::int64_t untilMicros = 0;  // game or real clock target
-    std::int64_t frame = 0;        // frame in which the wait began
-    std::int64_t fixedStep = 0;    // fixed step count when the wait began
-    // WaitUntil / WaitWhile: their condition, which lives in the routine's own frame for as long
-    // as the routine waits on it (never copied).
-    const std::function<bool()>* predicate = nullptr;
-};
+// What a suspended routine is waiting for.
+enum class WaitKind : std::uint8_t { NextFrame, GameTime, RealTime, FixedUpdate, Until, While };
 
-class Script;
-
-// One started routine as the engine keeps it: the outermost coroutine, the innermost one
-// running, and its wait.
-struct RoutineTask {
-    // What the engine reads for every routine in every frame, first.
-    std::coroutine_handle<> current;
-    WaitState wait;
-    bool done = false;
-    bool stopped = false;
-    bool running = false;
-    std::uint64_t id = 0;
-    Script* owner = nullptr;
-    std::coroutine_handle<> root;
-};
+// A started routine as the engine keeps it (platform/routine_task.h).
+struct RoutineTask;
 
 // A routine: a C++20 coroutine run by the engine. Start it with Script::StartRoutine; inside it,
 // co_await WaitForSeconds{2}, NextFrame{}, another Routine, ...
@@ -97,22 +75,22 @@ struct RoutineHandle {
 
 namespace detail {
 // Suspends the awaiting routine with the given wait. The engine has already written the frame
-// and fixed step the wait begins in when it resumed the routine.
+// the wait begins in, and set the wait to the next frame, when it resumed the routine.
 struct WaitAwaiter {
-    WaitState::Kind kind = WaitState::Kind::NextFrame;
+    WaitKind kind = WaitKind::NextFrame;
     std::int64_t untilMicros = 0;
     const std::function<bool()>* predicate = nullptr;
+    std::int64_t fixedStep = 0;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<Routine::promise_type> h) noexcept {
-        RoutineTask* task = h.promise().task;
-        if (!task) return;
-        task->wait.kind = kind;
-        if (kind != WaitState::Kind::NextFrame) {  // the others read a target or a condition
-            task->wait.untilMicros = untilMicros;
-            task->wait.predicate = predicate;
-        }
-        task->current = h;
-    }
+    void await_suspend(std::coroutine_handle<Routine::promise_type> h) const noexcept;
+    void await_resume() const noexcept {}
+};
+// The next frame needs nothing written: the engine set that wait before the resume, and the
+// awaiting coroutine is already the routine's current one (only awaiting a sub-routine and
+// ending one change that).
+struct NextFrameAwaiter {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<Routine::promise_type>) const noexcept {}
     void await_resume() const noexcept {}
 };
 // The game and real clocks in microseconds, for the timed waits.
@@ -125,19 +103,17 @@ std::int64_t SecondsToWaitMicros(float seconds);
 struct WaitForSeconds {
     float seconds;
     detail::WaitAwaiter operator co_await() const {
-        return {WaitState::Kind::GameTime,
-                detail::GameMicrosNow() + detail::SecondsToWaitMicros(seconds)};
+        return {WaitKind::GameTime, detail::GameMicrosNow() + detail::SecondsToWaitMicros(seconds)};
     }
 };
 struct WaitForSecondsRealtime {
     float seconds;
     detail::WaitAwaiter operator co_await() const {
-        return {WaitState::Kind::RealTime,
-                detail::RealMicrosNow() + detail::SecondsToWaitMicros(seconds)};
+        return {WaitKind::RealTime, detail::RealMicrosNow() + detail::SecondsToWaitMicros(seconds)};
     }
 };
 struct NextFrame {
-    detail::WaitAwaiter operator co_await() const { return {WaitState::Kind::NextFrame}; }
+    detail::NextFrameAwaiter operator co_await() const { return {}; }
 };
 struct WaitForFixedUpdate {
     // Also tells the engine that the fixed steps have a routine to resume.
@@ -145,15 +121,11 @@ struct WaitForFixedUpdate {
 };
 struct WaitUntil {
     std::function<bool()> predicate;
-    detail::WaitAwaiter operator co_await() const {
-        return {WaitState::Kind::Until, 0, &predicate};
-    }
+    detail::WaitAwaiter operator co_await() const { return {WaitKind::Until, 0, &predicate}; }
 };
 struct WaitWhile {
     std::function<bool()> predicate;
-    detail::WaitAwaiter operator co_await() const {
-        return {WaitState::Kind::While, 0, &predicate};
-    }
+    detail::WaitAwaiter operator co_await() const { return {WaitKind::While, 0, &predicate}; }
 };
 
 }  // namespace engine

@@ -322,6 +322,80 @@ TEST_F(EngineStructure, WaitsEndOnTheirFramesAndRoutinesResumeInStartOrder) {
     EXPECT_EQ(t->log, expected);
 }
 
+// A leader that, while it runs, starts many members (the engine's store grows under it) and
+// stops itself; members end or outlive the compactions that move them, and keep waiting for
+// what they asked for.
+class Crowd : public engine::Script {
+  public:
+    std::vector<int> runs;   // resumes of each member
+    std::vector<int> order;  // members as they resume, this frame
+    std::vector<engine::RoutineHandle> members;
+    engine::RoutineHandle leader;
+    void Ran(int i) {
+        ++runs[static_cast<std::size_t>(i)];
+        order.push_back(i);
+    }
+    engine::Routine Leader(int count) {
+        co_await engine::NextFrame{};
+        runs.assign(static_cast<std::size_t>(count), 0);
+        for (int i = 0; i < count; ++i)
+            members.push_back(StartRoutine(Member(i)));
+        StopRoutine(leader);
+        co_await engine::NextFrame{};
+        runs.push_back(-1);  // never: stopped
+    }
+    engine::Routine Member(int i) {
+        Ran(i);
+        co_await engine::NextFrame{};
+        if (i == 1) StopRoutine(members[3]);  // before member 3's turn in this pass
+        Ran(i);
+        if (i % 2 == 0) co_return;
+        for (;;) {
+            co_await engine::WaitForSeconds{0.025f};  // three 10 ms frames
+            Ran(i);
+            co_await Sub(i);
+        }
+    }
+    engine::Routine Sub(int i) {
+        co_await engine::NextFrame{};
+        Ran(i);
+    }
+};
+
+TEST_F(EngineStructure, RoutinesStartedInBulkMidPassKeepTheirOrderWaitsAndSubRoutines) {
+    constexpr int kCount = 600;
+    auto* c = GameObject::Create("c")->AddComponent<Crowd>();
+    c->leader = c->StartRoutine(c->Leader(kCount));
+    engine().Step(10000);  // frame 1: the leader starts the members, each runs to its first wait
+    ASSERT_EQ(c->runs.size(), static_cast<std::size_t>(kCount));
+    EXPECT_EQ(c->runs, std::vector<int>(kCount, 1))
+        << "members started in a pass wait for the next";
+    std::vector<int> all(kCount);
+    for (int i = 0; i < kCount; ++i)
+        all[static_cast<std::size_t>(i)] = i;
+    EXPECT_EQ(c->order, all);
+
+    c->order.clear();
+    engine().Step(10000);  // frame 2: every member but 3 resumes in start order; evens end
+    all.erase(all.begin() + 3);
+    EXPECT_EQ(c->order, all);
+    std::vector<int> odds;
+    for (int i = 1; i < kCount; i += 2) {
+        if (i != 3) odds.push_back(i);
+    }
+    for (int f = 3; f <= 6; ++f) {
+        c->order.clear();
+        engine().Step(10000);
+        // Frame 5 ends the 25 ms waits begun in frame 2; frame 6 the sub-routines' next frame.
+        EXPECT_EQ(c->order, (f >= 5 ? odds : std::vector<int>{})) << "frame " << f;
+    }
+    for (int i = 0; i < kCount; ++i) {
+        const int expected = i == 3 ? 1 : i % 2 == 0 ? 2 : 4;
+        EXPECT_EQ(c->runs[static_cast<std::size_t>(i)], expected) << "member " << i;
+    }
+    EXPECT_EQ(c->runs.size(), static_cast<std::size_t>(kCount)) << "the leader stopped itself";
+}
+
 TEST_F(EngineStructure, InvokesFireByDueTimeThenTheOrderTheyWereAddedOrLastFired) {
     auto* t = GameObject::Create("t")->AddComponent<Timeline>();
     t->Invoke(&Timeline::A, 0.5f);
