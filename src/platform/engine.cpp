@@ -895,9 +895,11 @@ void Engine::RunRoutines(bool fixedPhase) {
     const auto now = static_cast<std::uint64_t>(frame_);
     for (std::size_t i = 0; i < n; ++i) {
         const std::uint64_t state = slots_[i].state;
-        // Below the frame count: a next-frame wait from an earlier frame, no flag set.
+        // Below the frame count: a next-frame wait from an earlier frame, no flag set. Its word
+        // stays as it is: the next wait is the next frame again, this pass does not come back
+        // to it, and any later frame is past the frame it holds.
         if (state < now) {
-            ResumeTask(i);
+            slots_[i].current.resume();
             continue;
         }
         if ((state & RoutineSlot::kEnded) || (state & RoutineSlot::kFrameMask) >= now) continue;

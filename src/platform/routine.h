@@ -1,6 +1,7 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -21,6 +22,9 @@ class [[nodiscard]] Routine {
     struct promise_type {
         std::coroutine_handle<> continuation;
         RoutineTask* task = nullptr;
+        // Frames come from the routines' own pool (platform/routine.cpp).
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
         }
