@@ -134,8 +134,10 @@ void EndDrag() {
     state->dragStage = 0;
 }
 
-game::SkinItemUI* PanelCard(game::SkinSelectUI& p, const std::string& id) {
-    for (const auto& card : p.skinItems) {
+// The card of a skin among a screen's cards.
+template <class Cards>
+auto CardOf(const Cards& cards, const std::string& id) -> decltype(cards.front().get()) {
+    for (const auto& card : cards) {
         if (card && card->skinInfo && card->skinInfo->skinId == id) return card.get();
     }
     return nullptr;
@@ -160,7 +162,7 @@ void PanelStep(const std::string& id, VisitStep& v) {
         Tap(kModule, p->backButton->gameObject());
         v.Finish();
     };
-    game::SkinItemUI* card = PanelCard(*p, id);
+    game::SkinItemUI* card = CardOf(p->skinItems, id);
     if (!card) {
         engine::Debug::LogWarning("[host] the skin panel has no card " + id);
         return back();
@@ -197,13 +199,6 @@ void PanelStep(const std::string& id, VisitStep& v) {
     back();
 }
 
-game::SkinShopItem* ShopCard(game::SkinShop& s, const std::string& id) {
-    for (const auto& card : s.shopItems) {
-        if (card && card->skinInfo && card->skinInfo->skinId == id) return card.get();
-    }
-    return nullptr;
-}
-
 // The skin shop: open, the card's buy, confirm, close.
 void ShopStep(const std::string& id, VisitStep& v) {
     game::SkinShop* shop = Shop();
@@ -225,7 +220,7 @@ void ShopStep(const std::string& id, VisitStep& v) {
             Report(pending->skinId, "shop", "purchase", ShownPrice(*pending));
         return;
     }
-    game::SkinShopItem* card = ShopCard(*shop, id);
+    game::SkinShopItem* card = CardOf(shop->shopItems, id);
     if (!card) {
         bool bought = false;
         for (const auto& e : state->skins)

@@ -78,30 +78,30 @@ GameObject* Amount(engine::Transform* parent, const std::string& name, kit::Box 
     return group;
 }
 
+// A list that places its children one after another, at their own sizes.
+template <class Group>
+engine::GameObject* Line(engine::Transform* parent, const std::string& name, kit::Box box,
+                         float spacing, TextAnchor alignment) {
+    GameObject* list = kit::Container(parent, {.name = name, .box = box});
+    auto* group = list->AddComponent<Group>();
+    group->spacing = spacing;
+    group->childControlWidth = false;
+    group->childControlHeight = false;
+    group->childForceExpandWidth = false;
+    group->childForceExpandHeight = false;
+    group->childAlignment = alignment;
+    return list;
+}
+
 engine::GameObject* Column(engine::Transform* parent, const std::string& name, kit::Box box,
                            float spacing) {
-    GameObject* list = kit::Container(parent, {.name = name, .box = box});
-    auto* column = list->AddComponent<engine::VerticalLayoutGroup>();
-    column->spacing = spacing;
-    column->childControlWidth = false;
-    column->childControlHeight = false;
-    column->childForceExpandWidth = false;
-    column->childForceExpandHeight = false;
-    column->childAlignment = TextAnchor::UpperCenter;
-    return list;
+    return Line<engine::VerticalLayoutGroup>(parent, name, box, spacing, TextAnchor::UpperCenter);
 }
 
 engine::GameObject* Row(engine::Transform* parent, const std::string& name, kit::Box box,
                         float spacing) {
-    GameObject* list = kit::Container(parent, {.name = name, .box = box});
-    auto* row = list->AddComponent<engine::HorizontalLayoutGroup>();
-    row->spacing = spacing;
-    row->childControlWidth = false;
-    row->childControlHeight = false;
-    row->childForceExpandWidth = false;
-    row->childForceExpandHeight = false;
-    row->childAlignment = TextAnchor::MiddleCenter;
-    return list;
+    return Line<engine::HorizontalLayoutGroup>(parent, name, box, spacing,
+                                               TextAnchor::MiddleCenter);
 }
 
 // ---------------------------------------------------------------- templates
