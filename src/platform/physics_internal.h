@@ -217,8 +217,9 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<btCollisionShape> BuildTerrain(ColliderBody& b, const Collider::Geometry& g);
     std::unique_ptr<btCollisionShape> BuildShape(ColliderBody& b, const Collider::Geometry& g);
     void SyncBody(ColliderBody& b, bool moved);
-    // Writes the collider's box to the broadphase, unless it is the box it already has.
-    void UpdateBox(ColliderBody& b);
+    // Writes the collider's box (its shape's, given) to the broadphase, unless it is the box
+    // it already has.
+    void UpdateBox(ColliderBody& b, btVector3 lo, btVector3 hi);
     static bool FieldsUnchanged(const ColliderBody& b);
     // Moved and new colliders; terrains when any terrain data was edited. What a query needs.
     void SyncPending();

@@ -410,13 +410,16 @@ void PhysicsWorld::Impl::SyncBody(ColliderBody& b, bool moved) {
         xf = btTransform(Bt(g.rotation.normalized()), Bt(g.center));
     }
     b.object.setWorldTransform(xf);
+    // The shape's own box: a terrain's is its area between its lowest and highest points.
+    btVector3 shapeLo, shapeHi;
+    b.shape->getAabb(xf, shapeLo, shapeHi);
     if (!b.inWorld) {
         world.addCollisionObject(&b.object, LayerBit(b.layer), 0);
         boundsDirty = true;
         b.inWorld = true;
         WriteFilter(b);
     } else {
-        UpdateBox(b);
+        UpdateBox(b, shapeLo, shapeHi);
         boundsDirty = true;
     }
     if (b.kind == Collider::Kind::Terrain) {
@@ -425,16 +428,15 @@ void PhysicsWorld::Impl::SyncBody(ColliderBody& b, bool moved) {
         b.aabbMin = Bt(b.areaMin + Vector3(0, lo, 0));
         b.aabbMax = Bt(b.areaMax + Vector3(0, hi, 0));
     } else {
-        b.shape->getAabb(xf, b.aabbMin, b.aabbMax);
+        b.aabbMin = shapeLo;
+        b.aabbMax = shapeHi;
     }
 }
 
-void PhysicsWorld::Impl::UpdateBox(ColliderBody& b) {
+void PhysicsWorld::Impl::UpdateBox(ColliderBody& b, btVector3 lo, btVector3 hi) {
     btBroadphaseProxy* proxy = b.object.getBroadphaseHandle();
     if (!proxy) return;
     // The box as the library's own update makes it, contact margin included.
-    btVector3 lo, hi;
-    b.shape->getAabb(b.object.getWorldTransform(), lo, hi);
     const btVector3 margin(gContactBreakingThreshold, gContactBreakingThreshold,
                            gContactBreakingThreshold);
     lo -= margin;
