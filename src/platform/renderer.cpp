@@ -13,7 +13,8 @@ namespace {
 Matrix4x4 LocalToWorld(const Transform* t) {
     Matrix4x4 m = Matrix4x4::TRS(t->localPosition(), t->localRotation(), t->localScale());
     for (const Transform* p = t->parent(); p; p = p->parent())
-        m = Matrix4x4::TRS(p->localPosition(), p->localRotation(), p->localScale()) * m;
+        m = Matrix4x4::AffineProduct(
+            Matrix4x4::TRS(p->localPosition(), p->localRotation(), p->localScale()), m);
     return m;
 }
 }  // namespace

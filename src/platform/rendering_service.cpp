@@ -16,6 +16,73 @@ bool CreatedBefore(const Camera* a, const Camera* b) {
     return a->sequence() < b->sequence();
 }
 
+// A ball around a renderer's world box, from its transform chain without composing matrices:
+// the centre is the top transform's position, the radius covers how far the box's centre can
+// lie from it plus the box's half-diagonal. Norms are taken as sums of magnitudes (never below
+// the length) and a rotation of a quaternion q stretches by at most 1 + 2 * |q.q - 1|.
+struct Ball {
+    Vector3 centre;
+    float radius = 0.0f;
+};
+
+float SumOfMagnitudes(const Vector3& v) {
+    return std::fabs(v.x) + std::fabs(v.y) + std::fabs(v.z);
+}
+
+float Stretch(const Transform* t) {
+    const Quaternion q = t->localRotation();
+    const float k = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+    const Vector3 s = t->localScale();
+    return std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)}) *
+           (1.0f + 2.0f * std::fabs(k - 1.0f));
+}
+
+Ball BallAround(const Renderer* r) {
+    const Transform* t = r->transform();
+    float stretch = Stretch(t);
+    float offset = SumOfMagnitudes(r->localBounds.center) * stretch;
+    float reach = SumOfMagnitudes(r->localBounds.extents) * stretch;
+    for (const Transform* p = t->parent(); p; t = p, p = p->parent()) {
+        const float up = Stretch(p);
+        offset = (offset + SumOfMagnitudes(t->localPosition())) * up;
+        reach *= up;
+    }
+    return {t->localPosition(), offset + reach};
+}
+
+// The planes' lengths and magnitudes of their distances, once per frame.
+struct PlaneScale {
+    float length[6];
+    float distance[6];
+};
+
+PlaneScale ScaleOf(const Frustum& f) {
+    PlaneScale out;
+    for (int i = 0; i < 6; ++i) {
+        out.length[i] = f.planes[i].normal.magnitude();
+        out.distance[i] = std::fabs(f.planes[i].distance);
+    }
+    return out;
+}
+
+// What the box test gives when the ball decides it: false when the ball lies wholly outside a
+// plane, true when it lies inside all six, each by a margin far above the rounding of the box
+// and of its test; -1 when only the box can tell (NaN and infinity never decide).
+int BallDecides(const Frustum& f, const PlaneScale& scale, const Ball& b) {
+    constexpr float kMargin = 1e-3f;
+    const float size = SumOfMagnitudes(b.centre) + b.radius;
+    bool inside = true;
+    for (int i = 0; i < 6; ++i) {
+        const Frustum::Plane& pl = f.planes[i];
+        const float at = Vector3::Dot(pl.normal, b.centre) + pl.distance;
+        const float spread = scale.length[i] * b.radius;
+        const float margin = kMargin * (scale.length[i] * size + scale.distance[i] + 1.0f);
+        if (at + spread < -margin) return 0;
+        if (!(at - spread > margin)) inside = false;
+    }
+    return inside ? 1 : -1;
+}
+
 bool CanHear(const Script* s) {
     if (!s->awoken()) return false;
     const GameObject* g = s->gameObject();
@@ -133,10 +200,16 @@ void RenderingService::UpdateVisibility() {
     const Camera* cam = MainCamera();
     const Frustum frustum = cam ? Frustum::FromCamera(*cam) : Frustum{};
     const unsigned mask = cam ? static_cast<unsigned>(cam->cullingMask) : 0u;
+    const PlaneScale scale = ScaleOf(frustum);
+    auto sees = [&](const Renderer* r) {
+        // Most renderers are far inside or outside: a ball around the box answers for it.
+        const int ball = BallDecides(frustum, scale, BallAround(r));
+        return ball >= 0 ? ball == 1 : frustum.Intersects(r->bounds());
+    };
     for (std::size_t i = 0; i < renderers_.size(); ++i) {
         Renderer* r = renderers_[i];
         const unsigned layerBit = 1u << (static_cast<unsigned>(r->gameObject()->layer()) & 31u);
-        const bool seen = cam && (mask & layerBit) && frustum.Intersects(r->bounds());
+        const bool seen = cam && (mask & layerBit) && sees(r);
         if (seen) ++visible_;
         if (seen != r->isVisible) {
             r->isVisible = seen;

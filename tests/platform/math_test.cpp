@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <ostream>
 #include <type_traits>
@@ -513,6 +514,27 @@ TEST(MathQuaternionTest, EulerIsYThenXThenZProduct) {
     }
 }
 
+// Zero angles skip the sine and cosine calls; the quaternion keeps the floats the full formula
+// gives, signed zeros and tiny angles included.
+TEST(MathQuaternionTest, EulerOfZeroAnglesKeepsTheFormulasFloats) {
+    const Vector3 cases[] = {{0, 37.5f, 0},    {0, -0.0f, 0}, {-0.0f, 0, -0.0f}, {1e-30f, 0, 0},
+                             {0, 0, -12.25f},  {15, 0, -40},  {0, 0, 0},         {-0.0f, 200, 0},
+                             {-720, 0, 1e-6f}, {3, 4, 5}};
+    for (const Vector3& e : cases) {
+        SCOPED_TRACE(testing::PrintToString(e));
+        const float hx = e.x * engine::Mathf::Deg2Rad * 0.5f;
+        const float hy = e.y * engine::Mathf::Deg2Rad * 0.5f;
+        const float hz = e.z * engine::Mathf::Deg2Rad * 0.5f;
+        const float sx = std::sin(hx), cx = std::cos(hx), sy = std::sin(hy), cy = std::cos(hy);
+        const float sz = std::sin(hz), cz = std::cos(hz);
+        const float expected[4] = {cy * sx * cz + sy * cx * sz, sy * cx * cz - cy * sx * sz,
+                                   cy * cx * sz - sy * sx * cz, cy * cx * cz + sy * sx * sz};
+        const Quaternion q = Quaternion::Euler(e);
+        const float got[4] = {q.x, q.y, q.z, q.w};
+        EXPECT_EQ(std::memcmp(got, expected, sizeof(got)), 0);
+    }
+}
+
 TEST(MathQuaternionTest, EulerAnglesRoundTrip) {
     // Canonical inputs come back unchanged (x in [0, 90] or [270, 360), everything in [0, 360)).
     struct Case {
@@ -809,6 +831,11 @@ TEST(MathMatrixTest, ProductComposesRightToLeft) {
     EXPECT_TRUE(Near((a * b).MultiplyPoint(p), a.MultiplyPoint(b.MultiplyPoint(p)), 1e-4f));
     EXPECT_TRUE((a * Matrix4x4::identity) == a);
     EXPECT_TRUE(a != b);
+    // Of two TRS matrices (and a product of them) the affine product is the full one, exactly.
+    const Matrix4x4 c = Matrix4x4::TRS(Vector3(-3.5f, 7, 0.25f), Quaternion::Euler(10, -70, 33),
+                                       Vector3(-1, 0.5f, 0));
+    EXPECT_TRUE(Matrix4x4::AffineProduct(a, b).Equals(a * b));
+    EXPECT_TRUE(Matrix4x4::AffineProduct(c, Matrix4x4::AffineProduct(a, b)).Equals(c * (a * b)));
 }
 
 TEST(MathMatrixTest, PerspectiveIsLeftHandedMinusOneToOne) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -229,6 +230,137 @@ TEST_F(VisibilityTest, WorldBoundsFollowTheParents) {
     const Bounds b = r->bounds();
     ExpectNear(b.center, Vector3(12, 1, 0));
     ExpectNear(b.size(), Vector3(8, 2, 2));
+}
+
+// The box around a renderer is worked out in the same floats as composing the chain's TRS
+// matrices with Matrix4x4's product: visibility decisions and what scripts read stay exact.
+TEST_F(VisibilityTest, WorldBoundsAreTheMatrixProductsFloats) {
+    unsigned seed = 12345u;
+    auto next = [&seed](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    for (int depth = 1; depth <= 4; ++depth) {
+        for (int trial = 0; trial < 50; ++trial) {
+            MeshRenderer* r = Thing("Leaf", Vector3::zero);
+            r->localBounds = Bounds(Vector3(next(-1, 1), next(-1, 1), next(-1, 1)),
+                                    Vector3(next(0, 3), next(0, 3), next(0, 3)));
+            engine::Transform* t = r->transform();
+            for (int level = 1; level < depth; ++level) {
+                GameObject* up = GameObject::Create("Up");
+                t->SetParent(up->transform(), false);
+                t = up->transform();
+            }
+            engine::Matrix4x4 expected;
+            bool first = true;
+            for (engine::Transform* x = r->transform(); x; x = x->parent()) {
+                // Negative and zero scales and far positions included.
+                x->SetLocalPosition(Vector3(next(-500, 500), next(-50, 50), next(-500, 500)));
+                x->SetLocalRotation(
+                    Quaternion::Euler(next(-180, 180), next(-180, 180), next(-180, 180)));
+                const float s = trial % 10 == 0 ? 0.0f : next(-2, 2);
+                x->SetLocalScale(Vector3(s, next(0.1f, 3), trial % 2 ? -1.0f : 1.0f));
+                const engine::Matrix4x4 m =
+                    engine::Matrix4x4::TRS(x->localPosition(), x->localRotation(), x->localScale());
+                expected = first ? m : m * expected;
+                first = false;
+            }
+            const Vector3 e = r->localBounds.extents;
+            const Vector3 centre = expected.MultiplyPoint3x4(r->localBounds.center);
+            float extents[3];
+            for (int row = 0; row < 3; ++row)
+                extents[row] = std::fabs(expected(row, 0)) * e.x +
+                               std::fabs(expected(row, 1)) * e.y +
+                               std::fabs(expected(row, 2)) * e.z;
+            const Bounds b = r->bounds();
+            EXPECT_EQ(std::memcmp(&b.center, &centre, sizeof(Vector3)), 0) << depth << " " << trial;
+            EXPECT_EQ(std::memcmp(&b.extents.x, &extents[0], sizeof(float)), 0);
+            EXPECT_EQ(std::memcmp(&b.extents.y, &extents[1], sizeof(float)), 0);
+            EXPECT_EQ(std::memcmp(&b.extents.z, &extents[2], sizeof(float)), 0);
+        }
+    }
+}
+
+// Whatever shortcut the service takes, every renderer's visibility is the box test on its world
+// box: chains of one to three transforms, offsets, zero, negative and uneven scales, a rotation
+// a little off unit length, boxes straddling every plane and far from all of them.
+TEST_F(VisibilityTest, VisibilityIsTheBoxTestOnTheWorldBox) {
+    unsigned seed = 777u;
+    auto next = [&seed](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    auto rotation = [&next] {
+        return Quaternion::Euler(next(-180, 180), next(-180, 180), next(-180, 180));
+    };
+    camera_->transform()->SetPositionAndRotation(Vector3(300, 20, -40), rotation());
+    std::vector<Renderer*> renderers;
+    for (int i = 0; i < 3000; ++i) {
+        MeshRenderer* r = Thing("R", Vector3::zero);
+        r->localBounds = Bounds(Vector3(next(-2, 2), next(-2, 2), next(-2, 2)),
+                                Vector3(next(0, 6), next(0, 6), next(0, 6)));
+        engine::Transform* t = r->transform();
+        const int depth = 1 + i % 3;
+        for (int level = 1; level < depth; ++level) {
+            GameObject* up = GameObject::Create("Up");
+            t->SetParent(up->transform(), false);
+            t = up->transform();
+        }
+        for (engine::Transform* x = r->transform(); x->parent(); x = x->parent()) {
+            x->SetLocalPosition(Vector3(next(-8, 8), next(-8, 8), next(-8, 8)));
+            Quaternion q = rotation();
+            if (i % 7 == 0) q = Quaternion(q.x * 1.01f, q.y * 1.01f, q.z * 1.01f, q.w * 1.01f);
+            x->SetLocalRotation(q);
+            x->SetLocalScale(i % 11 == 0 ? Vector3(0, 1, 1)
+                                         : Vector3(next(-5, 5), next(0.2f, 5), next(0.2f, 5)));
+        }
+        // The top transform anywhere from beside the camera to past the far plane.
+        const float reach = i % 2 ? 60.0f : 1200.0f;
+        t->SetPosition(camera_->transform()->position() +
+                       Vector3(next(-reach, reach), next(-reach, reach), next(-reach, reach)));
+        if (!t->parent() && t != r->transform()) t->SetLocalRotation(rotation());
+        renderers.push_back(r);
+    }
+    Frames(1);
+    const engine::Frustum frustum = engine::Frustum::FromCamera(*camera_);
+    int seen = 0;
+    for (Renderer* r : renderers) {
+        ASSERT_EQ(r->isVisible, frustum.Intersects(r->bounds()));
+        seen += r->isVisible;
+    }
+    EXPECT_GT(seen, 200);
+    EXPECT_LT(seen, 2800);
+}
+
+// A parent outside the view whose scale, or a rotation far off unit length, carries a small
+// child into it: the child is seen.
+TEST_F(VisibilityTest, AParentsStretchCarriesAChildIntoView) {
+    // The view's right edge at 10 m ahead is 10.26 m to the side.
+    struct Case {
+        const char* name;
+        Vector3 parentAt;
+        Quaternion parentRotation;
+        float parentScale;
+        Vector3 childAt;
+    };
+    const Quaternion halfTurnLong(0.0f, 1.5f, 0.0f, 0.0f);  // a half turn, 1.5 times too long
+    const Case cases[] = {
+        {"scaled by ten", {14, 0, 10}, Quaternion::identity, 10.0f, {-0.5f, 0, 0}},
+        {"rotation off unit length", {13.5f, 0, 10}, halfTurnLong, 2.0f, {0.5f, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        GameObject* parent = GameObject::Create("Parent");
+        parent->transform()->SetPosition(c.parentAt);
+        parent->transform()->SetLocalRotation(c.parentRotation);
+        parent->transform()->SetLocalScale(Vector3(c.parentScale, c.parentScale, c.parentScale));
+        MeshRenderer* r = Thing(c.name, Vector3::zero);
+        r->transform()->SetParent(parent->transform(), false);
+        r->transform()->SetLocalPosition(c.childAt);
+        r->localBounds = Bounds(Vector3::zero, Vector3(0.1f, 0.1f, 0.1f));
+        Frames(1);
+        EXPECT_TRUE(engine::Frustum::FromCamera(*camera_).Intersects(r->bounds())) << c.name;
+        EXPECT_TRUE(r->isVisible) << c.name;
+    }
 }
 
 }  // namespace

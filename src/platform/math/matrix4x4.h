@@ -111,13 +111,15 @@ struct Matrix4x4 {
     }
     friend constexpr Matrix4x4 operator*(const Matrix4x4& a, const Matrix4x4& b) {
         Matrix4x4 r = zero_matrix();
-        for (int c = 0; c < 4; ++c)
-            for (int row = 0; row < 4; ++row) {
-                float sum = 0.0f;
-                for (int k = 0; k < 4; ++k)
-                    sum += a.m[k * 4 + row] * b.m[c * 4 + k];
-                r.m[c * 4 + row] = sum;
-            }
+        ProductRows(a, b, 4, r);
+        return r;
+    }
+    // a * b for two matrices whose bottom rows are 0 0 0 1 (TRS matrices and their products):
+    // the top three rows in the same floats as a * b, the bottom row 0 0 0 1 (as a * b gives it
+    // for finite values).
+    static constexpr Matrix4x4 AffineProduct(const Matrix4x4& a, const Matrix4x4& b) {
+        Matrix4x4 r;
+        ProductRows(a, b, 3, r);
         return r;
     }
     Matrix4x4& operator*=(const Matrix4x4& b) { return *this = *this * b; }
@@ -221,6 +223,17 @@ struct Matrix4x4 {
   private:
     static constexpr Matrix4x4 zero_matrix() {
         return Matrix4x4(Vector4(), Vector4(), Vector4(), Vector4());
+    }
+    // The first `rows` rows of a * b into r: each a sum from zero over k = 0..3 in order.
+    static constexpr void ProductRows(const Matrix4x4& a, const Matrix4x4& b, int rows,
+                                      Matrix4x4& r) {
+        for (int c = 0; c < 4; ++c)
+            for (int row = 0; row < rows; ++row) {
+                float sum = 0.0f;
+                for (int k = 0; k < 4; ++k)
+                    sum += a.m[k * 4 + row] * b.m[c * 4 + k];
+                r.m[c * 4 + row] = sum;
+            }
     }
 };
 

@@ -147,9 +147,10 @@ struct Quaternion {
         const float hx = xDeg * Mathf::Deg2Rad * 0.5f;
         const float hy = yDeg * Mathf::Deg2Rad * 0.5f;
         const float hz = zDeg * Mathf::Deg2Rad * 0.5f;
-        const float sx = std::sin(hx), cx = std::cos(hx);
-        const float sy = std::sin(hy), cy = std::cos(hy);
-        const float sz = std::sin(hz), cz = std::cos(hz);
+        float sx, cx, sy, cy, sz, cz;
+        SinCos(hx, sx, cx);
+        SinCos(hy, sy, cy);
+        SinCos(hz, sz, cz);
         return {cy * sx * cz + sy * cx * sz, sy * cx * cz - cy * sx * sz,
                 cy * cx * sz - sy * sx * cz, cy * cx * cz + sy * sx * sz};
     }
@@ -227,6 +228,19 @@ struct Quaternion {
         const float angle = Angle(from, to);
         if (angle == 0.0f || maxDegreesDelta >= angle) return to;
         return SlerpUnclamped(from, to, maxDegreesDelta / angle);
+    }
+
+  private:
+    // Most turns are about one axis: the sine and cosine of a zero half-angle are exactly that
+    // zero (its sign kept) and 1, as the library gives them, without calling it.
+    static void SinCos(float half, float& s, float& c) {
+        if (half == 0.0f) {
+            s = half;
+            c = 1.0f;
+        } else {
+            s = std::sin(half);
+            c = std::cos(half);
+        }
     }
 };
 
