@@ -902,7 +902,7 @@ void Engine::RunRoutines(bool fixedPhase) {
             slots_[i].current.resume();
             continue;
         }
-        if ((state & RoutineSlot::kEnded) || (state & RoutineSlot::kFrameMask) >= now) continue;
+        if (slots_[i].ended() || slots_[i].frame() >= now) continue;
         // The other waits look at clocks or conditions; a condition may stop its routine.
         if (WaitOver(i) && !slots_[i].ended()) ResumeTask(i);
     }

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <exception>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <vector>
 
@@ -19,9 +18,9 @@ namespace {
 
 // Coroutine frames by size class, carved from blocks and reused: a game starts and ends routines
 // all the time, and frames packed without allocator headers keep the per-frame pass over them
-// dense. The pool lives as long as the process (a frame may outlive any other static). Under the
-// address sanitizer frames come from the heap, so that a frame used after its routine ended is
-// still reported.
+// dense. Routines run on the engine's thread only, so the pool takes no lock. It lives as long as
+// the process (a frame may outlive any other static). Under the address sanitizer frames come
+// from the heap, so that a frame used after its routine ended is still reported.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kPoolFrames = false;
 #elif defined(__has_feature)
@@ -41,17 +40,13 @@ class FramePool {
     static constexpr std::size_t kBlock = 64 * 1024;
 
     void* Take(std::size_t size) {
-        std::lock_guard lock(mutex_);
         const std::size_t c = ClassOf(size);
         if (!free_[c]) Refill(c);
         Node* n = free_[c];
         free_[c] = n->next;
         return n;
     }
-    void Give(void* frame, std::size_t size) {
-        std::lock_guard lock(mutex_);
-        Push(frame, ClassOf(size));
-    }
+    void Give(void* frame, std::size_t size) { Push(frame, ClassOf(size)); }
 
   private:
     struct Node {
@@ -71,7 +66,6 @@ class FramePool {
         for (std::size_t off = (kBlock / bytes) * bytes; off >= bytes; off -= bytes)
             Push(block + off - bytes, c);
     }
-    std::mutex mutex_;
     Node* free_[kLargest / kGrain + 1] = {};
     std::vector<std::unique_ptr<std::byte[]>> blocks_;
 };
