@@ -227,6 +227,8 @@ void PhysicsWorld::Impl::FindTouches(std::vector<Touch>& out) {
         const PairKey key = KeyOf(b0->collider, b1->collider);
         if (!ignoredPairs.empty() && ignoredPairs.count(key)) continue;
 
+        b0->Place();
+        b1->Place();
         const bool zeroIsLo = b0->collider->sequence() < b1->collider->sequence();
         const ColliderBody* lo = zeroIsLo ? b0 : b1;
         const ColliderBody* hi = zeroIsLo ? b1 : b0;

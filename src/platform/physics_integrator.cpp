@@ -20,7 +20,7 @@ struct GroundRay : btCollisionWorld::RayResultCallback {
         if (!QueryAccepts(proxy, mask_, false)) return false;
         if (proxy->m_collisionFilterMask & kTerrainFlag) return false;  // sampled directly
         const auto* b = BodyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        return b->rb != self_ || !self_;
+        return (b->rb != self_ || !self_) && ReadyForTest(proxy);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool) override {
         m_closestHitFraction = r.m_hitFraction;

@@ -144,12 +144,27 @@ struct ColliderBody : TransformListener {
                p.z() <= areaMax.z + kTerrainEdgeTolerance;
     }
 
+    // A sphere that turned about its centre keeps its box, so the broadphase is not told; its
+    // new rotation reaches the collision object only when a test is about to read it.
+    bool placementStale = false;
+    void Place() {
+        if (placementStale) WritePlacement();
+    }
+    void WritePlacement();
+
   protected:
     void OnTransformChanged(Change change) override;
 };
 
 inline const ColliderBody* BodyOf(const btCollisionObject* o) {
     return static_cast<const ColliderBody*>(o->getUserPointer());
+}
+
+// For the query callbacks, once they take a collider: the library reads its placement next.
+inline bool ReadyForTest(btBroadphaseProxy* proxy) {
+    auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    static_cast<ColliderBody*>(o->getUserPointer())->Place();
+    return true;
 }
 
 struct PhysicsWorld::Impl {

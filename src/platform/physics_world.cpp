@@ -72,6 +72,11 @@ std::array<float, 8> ReadParams(const Collider* c, Collider::Kind kind) {
     return p;
 }
 
+// Where the library holds a collider other than a terrain.
+btTransform Placement(const Collider::Geometry& g) {
+    return btTransform(Bt(g.rotation.normalized()), Bt(g.center));
+}
+
 bool SameDimensions(const Collider::Geometry& a, const Collider::Geometry& b) {
     return a.kind == b.kind && a.halfExtents.Equals(b.halfExtents) && a.radius == b.radius &&
            a.halfSegment == b.halfSegment && a.axis == b.axis;
@@ -81,7 +86,7 @@ struct ClosestRay : btCollisionWorld::RayResultCallback {
     ClosestRay(const btVector3& from, const btVector3& to, int mask, bool triggers)
         : from_(from), to_(to), mask_(mask), triggers_(triggers) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return QueryAccepts(proxy, mask_, triggers_);
+        return QueryAccepts(proxy, mask_, triggers_) && ReadyForTest(proxy);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
         const ColliderBody* b = BodyOf(r.m_collisionObject);
@@ -111,7 +116,7 @@ struct AllRay : btCollisionWorld::RayResultCallback {
     AllRay(const btVector3& from, const btVector3& to, int mask, bool triggers)
         : from_(from), to_(to), mask_(mask), triggers_(triggers) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return QueryAccepts(proxy, mask_, triggers_);
+        return QueryAccepts(proxy, mask_, triggers_) && ReadyForTest(proxy);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
         const ColliderBody* b = BodyOf(r.m_collisionObject);
@@ -142,7 +147,7 @@ struct AllRay : btCollisionWorld::RayResultCallback {
 struct ClosestSweep : btCollisionWorld::ConvexResultCallback {
     ClosestSweep(int mask, bool triggers) : mask_(mask), triggers_(triggers) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return QueryAccepts(proxy, mask_, triggers_);
+        return QueryAccepts(proxy, mask_, triggers_) && ReadyForTest(proxy);
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
         const ColliderBody* b = BodyOf(r.m_hitCollisionObject);
@@ -175,9 +180,9 @@ struct Overlaps : btCollisionWorld::ContactResultCallback {
         : probe_(probe), mask_(mask), triggers_(triggers), accept_(accept) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         if (!QueryAccepts(proxy, mask_, triggers_)) return false;
-        if (!accept_) return true;
         const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        return (*accept_)(*BodyOf(o)->collider);
+        if (accept_ && !(*accept_)(*BodyOf(o)->collider)) return false;
+        return ReadyForTest(proxy);
     }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                              const btCollisionObjectWrapper* w1, int, int) override {
@@ -209,6 +214,15 @@ struct Overlaps : btCollisionWorld::ContactResultCallback {
     int mask_;
     bool triggers_;
     const Physics::ColliderFilter* accept_;
+};
+
+// The library's own nearest-hit ray (the benchmarks' raw baseline), shown the colliders as
+// the other queries see them.
+struct RawClosestRay : btCollisionWorld::ClosestRayResultCallback {
+    using ClosestRayResultCallback::ClosestRayResultCallback;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return ClosestRayResultCallback::needsCollision(proxy) && ReadyForTest(proxy);
+    }
 };
 
 }  // namespace
@@ -389,7 +403,15 @@ void PhysicsWorld::Impl::SyncBody(ColliderBody& b, bool moved) {
     const Collider::Geometry g = c->geometry();
     const bool rebuild =
         !b.shape || !SameDimensions(g, b.geometry) || (b.kind == Collider::Kind::Terrain && edited);
+    // A sphere's box is its centre and radius: turned about the same centre (a spinning item's
+    // trigger), nothing the broadphase holds changes, and its rotation waits for a test.
+    const bool turnedInPlace = !rebuild && b.inWorld && b.kind == Collider::Kind::Sphere &&
+                               std::memcmp(&g.center, &b.geometry.center, sizeof(Vector3)) == 0;
     b.geometry = g;
+    if (turnedInPlace) {
+        b.placementStale = true;
+        return;
+    }
     if (rebuild) {
         RemoveFromWorld(b);
         b.shape = BuildShape(b, g);
@@ -407,9 +429,10 @@ void PhysicsWorld::Impl::SyncBody(ColliderBody& b, bool moved) {
         b.areaMin = g.center;
         b.areaMax = g.center + Vector3(size.x, 0, size.z);
     } else {
-        xf = btTransform(Bt(g.rotation.normalized()), Bt(g.center));
+        xf = Placement(g);
     }
     b.object.setWorldTransform(xf);
+    b.placementStale = false;
     // The shape's own box: a terrain's is its area between its lowest and highest points.
     btVector3 shapeLo, shapeHi;
     b.shape->getAabb(xf, shapeLo, shapeHi);
@@ -431,6 +454,11 @@ void PhysicsWorld::Impl::SyncBody(ColliderBody& b, bool moved) {
         b.aabbMin = shapeLo;
         b.aabbMax = shapeHi;
     }
+}
+
+void ColliderBody::WritePlacement() {
+    object.setWorldTransform(Placement(geometry));
+    placementStale = false;
 }
 
 void PhysicsWorld::Impl::UpdateBox(ColliderBody& b, btVector3 lo, btVector3 hi) {
@@ -733,7 +761,7 @@ int PhysicsWorld::RawRaycasts(const std::vector<Vector3>& origins, const Vector3
     int hits = 0;
     for (const Vector3& o : origins) {
         const btVector3 from = Bt(o), to = from + delta;
-        btCollisionWorld::ClosestRayResultCallback cb(from, to);
+        RawClosestRay cb(from, to);
         impl_->world.rayTest(from, to, cb);
         if (cb.hasHit()) ++hits;
     }

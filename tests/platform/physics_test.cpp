@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -447,6 +449,85 @@ TEST_F(PhysicsQueryTest, QueriesSeeCurrentTransformsAndFields) {
 
     box->SetLayer(LayerMask::NameToLayer("Ignore Raycast"));
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, Vector3::forward));
+}
+
+// A sphere turning about its own centre keeps its box, and its rotation reaches the collision
+// library only when a test is about to read it: each query, and the contacts of the next step,
+// find what they find on a sphere placed at that rotation from the start, to the last bit.
+TEST_F(PhysicsQueryTest, ASphereTurnedInPlaceIsTestedAtItsNewRotation) {
+    const Vector3 at(0.3f, 0.2f, 5.0f);
+    enum class Test { Queries, Contacts };
+    auto seen = [&](Test test, bool spun, engine::Quaternion& rotation) {
+        GameObject* ball = GameObject::Create("ball");
+        ball->transform()->SetPosition(at);
+        if (!spun) ball->transform()->SetRotation(rotation);
+        ball->AddComponent<SphereCollider>()->radius = 1.0f;
+        Listen(ball);
+        // A capsule body pressing into it from the side, held still.
+        GameObject* pusher = GameObject::Create("pusher");
+        pusher->transform()->SetPosition(at + Vector3(1.3f, 0.4f, 0.2f));
+        pusher->transform()->SetRotation(engine::Quaternion::Euler(20, 0, 35));
+        pusher->AddComponent<engine::CapsuleCollider>()->radius = 0.4f;
+        pusher->AddComponent<Rigidbody>()->isKinematic = true;
+        if (spun) {
+            Steps(1);
+            for (int i = 0; i < 7; ++i) {
+                ball->transform()->Rotate(Vector3(3.7f, 41.0f, -12.5f), true);
+                Steps(1);
+            }
+            ball->transform()->Rotate(Vector3(0, 13.0f, 0), true);
+            rotation = ball->transform()->rotation();
+        }
+        std::vector<float> out;
+        auto keep = [&out](const Vector3& v) { out.insert(out.end(), {v.x, v.y, v.z}); };
+        collisions.clear();
+        if (test == Test::Contacts || !spun) Steps(1);
+        if (test == Test::Contacts) {
+            for (const Collision& c : collisions) {
+                for (const engine::ContactPoint& p : c.contacts) {
+                    keep(p.point);
+                    keep(p.normal);
+                    out.push_back(p.separation);
+                }
+            }
+            return out;
+        }
+        RaycastHit hit;
+        for (const Vector3& from : {Vector3(0, 0, 0), Vector3(0.9f, -0.4f, 0), Vector3(-1, 1, 2)}) {
+            const Vector3 dir = (at + Vector3(0.35f, 0.45f, -0.2f) - from).normalized();
+            if (Physics::Raycast(from, dir, hit)) {
+                out.push_back(hit.distance);
+                keep(hit.point);
+                keep(hit.normal);
+            }
+            for (const RaycastHit& h : Physics::RaycastAll(from, dir)) {
+                out.push_back(h.distance);
+                keep(h.normal);
+            }
+            if (Physics::SphereCast(from, 0.3f, dir, hit)) {
+                out.push_back(hit.distance);
+                keep(hit.point);
+                keep(hit.normal);
+            }
+        }
+        out.push_back(
+            static_cast<float>(Physics::OverlapSphere(at + Vector3(0, 1.1f, 0), 0.12f).size()));
+        return out;
+    };
+    for (Test test : {Test::Queries, Test::Contacts}) {
+        SCOPED_TRACE(test == Test::Queries ? "queries" : "contacts");
+        engine::Quaternion rotation = engine::Quaternion::identity;
+        const std::vector<float> spun = seen(test, true, rotation);
+        Reset();
+        const std::vector<float> placed = seen(test, false, rotation);
+        Reset();
+        ASSERT_GT(spun.size(), 6u);
+        ASSERT_EQ(spun.size(), placed.size());
+        for (std::size_t i = 0; i < spun.size(); ++i)
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(spun[i]),
+                      std::bit_cast<std::uint32_t>(placed[i]))
+                << "value " << i;
+    }
 }
 
 // ---------------------------------------------------------------- triggers and contacts
