@@ -30,6 +30,8 @@ enum HookFlags : unsigned {
     kHookFixedUpdate = 1u << 0,
     kHookUpdate = 1u << 1,
     kHookLateUpdate = 1u << 2,
+    // Not a frame hook: the script overrides a trigger or collision message.
+    kHearsContacts = 1u << 3,
 };
 
 class Component : public Object {
@@ -61,6 +63,8 @@ class Component : public Object {
     // it); kNoClass for a component attached some other way.
     static constexpr std::size_t kNoClass = ~std::size_t{0};
     std::size_t classKey() const { return classKey_; }
+    // Its class overrides one of the trigger or collision messages; the others' are empty.
+    bool hearsContacts() const { return (hooks_ & kHearsContacts) != 0; }
 
   private:
     friend class GameObject;
@@ -395,6 +399,15 @@ constexpr unsigned HookMask() {
         if constexpr (!std::is_same_v<decltype(&T::Update), void (Script::*)()>) m |= kHookUpdate;
         if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Script::*)()>)
             m |= kHookLateUpdate;
+        using TriggerMessage = void (Script::*)(Collider*);
+        using CollisionMessage = void (Script::*)(const Collision&);
+        if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), TriggerMessage> ||
+                      !std::is_same_v<decltype(&T::OnTriggerStay), TriggerMessage> ||
+                      !std::is_same_v<decltype(&T::OnTriggerExit), TriggerMessage> ||
+                      !std::is_same_v<decltype(&T::OnCollisionEnter), CollisionMessage> ||
+                      !std::is_same_v<decltype(&T::OnCollisionStay), CollisionMessage> ||
+                      !std::is_same_v<decltype(&T::OnCollisionExit), CollisionMessage>)
+            m |= kHearsContacts;
         return m;
     } else {
         return 0;

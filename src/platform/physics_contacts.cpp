@@ -265,9 +265,11 @@ std::shared_ptr<const std::vector<Ref<Script>>> PhysicsWorld::Impl::Listeners(Co
         b.listenersBody == bodyVersion)
         return b.listeners;
     auto out = std::make_shared<std::vector<Ref<Script>>>();
+    // Only scripts whose class has a message of its own: the others' would be empty calls.
     auto add = [&out](GameObject* g) {
         for (auto& comp : g->components()) {
-            if (auto* s = ComponentAs<Script>(comp.get())) out->emplace_back(s);
+            auto* s = ComponentAs<Script>(comp.get());
+            if (s && s->hearsContacts()) out->emplace_back(s);
         }
     };
     add(own);
@@ -335,12 +337,13 @@ void PhysicsWorld::Impl::SendTouch(const Touch& t, Phase phase, PairRecord& reco
         if (!record.heard[side]) continue;
         Collider* self = side == 0 ? t.lo.get() : t.hi.get();
         Collider* other = side == 0 ? t.hi.get() : t.lo.get();
+        const auto listeners = Listeners(self);
+        if (listeners->empty()) continue;
         // Trigger messages carry no collision: none is built for them.
         static const Collision kNoCollision;
         std::optional<Collision> made;
         if (!t.trigger) made.emplace(MakeCollision(self, other, &t.contacts, side == 1));
         const Collision& col = made ? *made : kNoCollision;
-        const auto listeners = Listeners(self);
         for (auto& ref : *listeners) {
             if (!Live(t.lo, t.regLo) || !Live(t.hi, t.regHi)) return;
             Script* s = ref.get();
@@ -357,9 +360,10 @@ void PhysicsWorld::Impl::SendExit(const PairRecord& r) {
         const Ref<Collider>& otherRef = side == 0 ? r.hi : r.lo;
         Collider* self = selfRef.get();
         if (!self || !self->body_ || self->gameObject()->isMarkedForDestroy()) continue;
+        const auto listeners = Listeners(self);
+        if (listeners->empty()) continue;
         const Collision col =
             r.trigger ? Collision{} : MakeCollision(self, otherRef.get(), nullptr, false);
-        const auto listeners = Listeners(self);
         for (auto& ref : *listeners) {
             self = selfRef.get();
             if (!self || !self->body_) break;

@@ -686,6 +686,74 @@ TEST_F(PhysicsContactTest, TriggerSpheresTouchUpToTheirRadiiApart) {
     }
 }
 
+// Physics tells only scripts whose class has a trigger or collision message of its own (any of
+// the six, here or in a base below Script); the rest would hear empty calls.
+namespace contact_kinds {
+struct Silent : engine::Script {
+    void Update() override {}
+};
+struct TriggerEnter : engine::Script {
+    void OnTriggerEnter(Collider*) override {}
+};
+struct TriggerStay : engine::Script {
+    void OnTriggerStay(Collider*) override {}
+};
+struct TriggerExit : engine::Script {
+    void OnTriggerExit(Collider*) override {}
+};
+struct CollisionEnter : engine::Script {
+    void OnCollisionEnter(const Collision&) override {}
+};
+struct CollisionStay : engine::Script {
+    void OnCollisionStay(const Collision&) override {}
+};
+struct CollisionExit : engine::Script {
+    void OnCollisionExit(const Collision&) override {}
+};
+struct FromABase : CollisionStay {
+    void Update() override {}
+};
+}  // namespace contact_kinds
+
+TEST_F(PhysicsContactTest, OnlyScriptsWithAMessageOfTheirOwnAreTold) {
+    namespace k = contact_kinds;
+    GameObject* g = GameObject::Create("kinds");
+    const std::pair<const char*, bool> expected[] = {
+        {"silent", false},        {"trigger enter", true},   {"trigger stay", true},
+        {"trigger exit", true},   {"collision enter", true}, {"collision stay", true},
+        {"collision exit", true}, {"from a base", true},     {"recorder", true},
+    };
+    const engine::Script* scripts[] = {
+        g->AddComponent<k::Silent>(),
+        g->AddComponent<k::TriggerEnter>(),
+        g->AddComponent<k::TriggerStay>(),
+        g->AddComponent<k::TriggerExit>(),
+        g->AddComponent<k::CollisionEnter>(),
+        g->AddComponent<k::CollisionStay>(),
+        g->AddComponent<k::CollisionExit>(),
+        g->AddComponent<k::FromABase>(),
+        Listen(g),
+    };
+    for (std::size_t i = 0; i < std::size(scripts); ++i)
+        EXPECT_EQ(scripts[i]->hearsContacts(), expected[i].second) << expected[i].first;
+
+    // A class whose message comes from its base still hears it, copies included.
+    struct Heard : contact_kinds::CollisionStay {
+        int* count = nullptr;
+        void OnCollisionStay(const Collision&) override { ++*count; }
+    };
+    int heard = 0;
+    GameObject* wall = Box("wall", {0, 0, 0});
+    Rigidbody* ball = Mover("ball", {0.6f, 0, 0}, {0, 0, 0});
+    ball->isKinematic = true;
+    wall->AddComponent<Heard>()->count = &heard;
+    GameObject* copy = engine::Instantiate(wall, Vector3(0, 0, 3), engine::Quaternion::identity);
+    Mover("ball2", {0.6f, 0, 3}, {0, 0, 0})->isKinematic = true;
+    Steps(3);
+    EXPECT_TRUE(copy->GetComponent<Heard>()->hearsContacts());
+    EXPECT_EQ(heard, 4);  // two steps of staying, on each wall
+}
+
 // Pairs where neither side has a body are not kept; a body that comes later, however it
 // comes, finds the pair at the next step, as if it had always been looked for.
 TEST_F(PhysicsContactTest, APairWithoutABodyIsFoundWhenOneComes) {
