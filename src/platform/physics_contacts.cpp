@@ -227,8 +227,6 @@ void PhysicsWorld::Impl::FindTouches(std::vector<Touch>& out) {
         const PairKey key = KeyOf(b0->collider, b1->collider);
         if (!ignoredPairs.empty() && ignoredPairs.count(key)) continue;
 
-        b0->Place();
-        b1->Place();
         const bool zeroIsLo = b0->collider->sequence() < b1->collider->sequence();
         const ColliderBody* lo = zeroIsLo ? b0 : b1;
         const ColliderBody* hi = zeroIsLo ? b1 : b0;
@@ -236,8 +234,10 @@ void PhysicsWorld::Impl::FindTouches(std::vector<Touch>& out) {
         Touch touch;
         bool touching;
         if (trigger && SpheresFit(*b0) && SpheresFit(*b1)) {
-            touching = SpheresTouch(*o0, *o1);
+            touching = SpheresTouch(*o0, *o1);  // centres only: a pending turn changes nothing
         } else {
+            b0->Place();
+            b1->Place();
             touching = Narrowphase(p, *o0, *o1, *lo, *hi, trigger, info, manifolds, touch);
         }
         if (!touching) continue;
