@@ -279,18 +279,7 @@ std::string BuffUIManager::GetBuffName(ItemEffectType effectType) {
 }
 
 std::string BuffUIManager::GetBuffDescription(ItemEffectType effectType) {
-    switch (effectType) {
-        case ItemEffectType::BoostExpMultiplier:
-            return "经验获取翻倍";
-        case ItemEffectType::BoostCoinMultiplier:
-            return "金币获取翻倍";
-        case ItemEffectType::BoostSpeed:
-            return "移动速度提升";
-        case ItemEffectType::BoostAttack:
-            return "攻击力提升";
-        default:
-            return {};
-    }
+    return GameItem::GetBuffDescription(effectType);
 }
 
 // ---------------------------------------------------------------- BuffDisplayUI

@@ -179,11 +179,7 @@ std::vector<RecipePtr> CraftingUI::GetFilteredRecipes() const {
 }
 
 void CraftingUI::CreateRecipeItem(const RecipePtr& recipe) {
-    const engine::GameObject* prefab = recipeItemPrefab.get();
-    engine::GameObject* container = recipesContainer.get();
-    if (!prefab || !container) return;
-    engine::GameObject* copy = engine::Instantiate(prefab, container->transform());
-    auto* entry = copy ? copy->GetComponent<RecipeItemUI>() : nullptr;
+    auto* entry = item_screens::NewEntry<RecipeItemUI>(recipeItemPrefab, recipesContainer);
     if (!entry) return;
     entry->Setup(recipe);
     entrySubs_.push_back(entry->OnRecipeClicked.Subscribe(

@@ -276,39 +276,21 @@ void InventoryUI::RefreshInventory() {
         SetVisible(slot, true);
         slot->Setup(stacks[i]);
         slot->transform()->SetSiblingIndex(static_cast<int>(i));
-        if (listed) {
-            itemSlots[i] = slot;  // a slot destroyed from outside is replaced in place
-        } else {
-            itemSlots.emplace_back(slot);
-        }
+        item_screens::PlaceEntry(itemSlots, i, slot);
     }
 }
 
 void InventoryUI::RecycleExcessSlots(int requiredCount) {
-    while (static_cast<int>(itemSlots.size()) > std::max(0, requiredCount)) {
-        engine::Ref<ItemSlotUI> last = itemSlots.back();
-        itemSlots.pop_back();
-        if (!last) continue;
-        SetVisible(last.get(), false);
-        pooledSlots.push_back(last);
-    }
+    item_screens::RecycleExcess(itemSlots, pooledSlots, requiredCount);
 }
 
 ItemSlotUI* InventoryUI::GetOrCreateSlot() {
-    while (!pooledSlots.empty()) {
-        ItemSlotUI* slot = pooledSlots.front().get();
-        pooledSlots.erase(pooledSlots.begin());
-        if (slot) return slot;
-    }
+    if (ItemSlotUI* slot = item_screens::TakeSpare(pooledSlots)) return slot;
     return CreateNewSlot();
 }
 
 ItemSlotUI* InventoryUI::CreateNewSlot() {
-    const engine::GameObject* prefab = itemSlotPrefab.get();
-    engine::GameObject* container = itemsContainer.get();
-    if (!prefab || !container) return nullptr;
-    engine::GameObject* copy = engine::Instantiate(prefab, container->transform());
-    auto* slot = copy ? copy->GetComponent<ItemSlotUI>() : nullptr;
+    auto* slot = item_screens::NewEntry<ItemSlotUI>(itemSlotPrefab, itemsContainer);
     if (!slot) return nullptr;
     slotSubs_.push_back(
         slot->OnItemClicked.Subscribe([this](const ItemPtr& item) { OnItemSlotClicked(item); }));
@@ -320,12 +302,7 @@ void InventoryUI::CleanupSlots() {
 }
 
 void InventoryUI::ClearAllSlots() {
-    for (auto* list : {&itemSlots, &pooledSlots}) {
-        for (const auto& slot : *list) {
-            if (ItemSlotUI* s = slot.get()) engine::Destroy(s->gameObject());
-        }
-        list->clear();
-    }
+    item_screens::DestroyEntries(itemSlots, pooledSlots);
 }
 
 void InventoryUI::UpdateCapacityText() {

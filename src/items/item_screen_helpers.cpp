@@ -17,6 +17,18 @@ void SetVisible(const engine::Component* c, bool shown) {
     if (c) SetVisible(c->gameObject(), shown);
 }
 
+engine::GameObject* CopyInto(const engine::Ref<engine::GameObject>& prefab,
+                             const engine::Ref<engine::GameObject>& container) {
+    const engine::GameObject* from = prefab.get();
+    engine::GameObject* under = container.get();
+    if (!from || !under) return nullptr;
+    return engine::Instantiate(from, under->transform());
+}
+
+void DestroyObjectOf(const engine::Component* c) {
+    if (c) engine::Destroy(c->gameObject());
+}
+
 bool IsOpen(const engine::Ref<engine::GameObject>& panel) {
     const engine::GameObject* go = panel.get();
     return go && go->activeInHierarchy();

@@ -3,6 +3,8 @@
 // Small steps every item screen takes: null-safe showing, labels and tints, the open and close
 // sounds, the price colours and the scene test.
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -106,6 +108,61 @@ class ButtonBindings {
   private:
     std::vector<std::pair<engine::Ref<engine::Button>, std::uint64_t>> bound_;
 };
+
+// List panels show entries copied from a template and hide the spare ones for reuse.
+// A copy of the template under the container; nullptr without either.
+engine::GameObject* CopyInto(const engine::Ref<engine::GameObject>& prefab,
+                             const engine::Ref<engine::GameObject>& container);
+template <class T>
+T* NewEntry(const engine::Ref<engine::GameObject>& prefab,
+            const engine::Ref<engine::GameObject>& container) {
+    engine::GameObject* copy = CopyInto(prefab, container);
+    return copy ? copy->GetComponent<T>() : nullptr;
+}
+// Hides the shown entries past `count`, last first, and keeps them for reuse.
+template <class T>
+void RecycleExcess(std::vector<engine::Ref<T>>& shown, std::vector<engine::Ref<T>>& spare,
+                   int count) {
+    while (static_cast<int>(shown.size()) > std::max(0, count)) {
+        engine::Ref<T> last = shown.back();
+        shown.pop_back();
+        if (!last) continue;
+        SetVisible(last.get(), false);
+        spare.push_back(last);
+    }
+}
+// The oldest spare entry still there (destroyed ones are dropped), or nullptr.
+template <class T>
+T* TakeSpare(std::vector<engine::Ref<T>>& spare) {
+    while (!spare.empty()) {
+        T* entry = spare.front().get();
+        spare.erase(spare.begin());
+        if (entry) return entry;
+    }
+    return nullptr;
+}
+// Puts the entry at place i of the shown list: over an entry destroyed from outside, or at the
+// end.
+template <class T>
+void PlaceEntry(std::vector<engine::Ref<T>>& shown, std::size_t i, T* entry) {
+    if (i < shown.size()) {
+        shown[i] = entry;
+    } else {
+        shown.emplace_back(entry);
+    }
+}
+// Destroys the component's object; nothing for a missing component.
+void DestroyObjectOf(const engine::Component* c);
+// Destroys the entries of both lists and empties them.
+template <class T>
+void DestroyEntries(std::vector<engine::Ref<T>>& shown, std::vector<engine::Ref<T>>& spare) {
+    for (auto* list : {&shown, &spare}) {
+        for (const auto& entry : *list) {
+            DestroyObjectOf(entry.get());
+        }
+        list->clear();
+    }
+}
 
 // Takes an element off the screen at once (inactive, out of its parent) and destroys it at the
 // end of the frame, so that a list rebuilt in a click handler is right before the frame ends.

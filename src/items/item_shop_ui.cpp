@@ -191,39 +191,21 @@ void ItemShopUI::RefreshShop() {
         entry->item = items[i];
         entry->UpdateDisplay();
         SetVisible(entry, true);
-        if (listed) {
-            activeShopItems[i] = entry;
-        } else {
-            activeShopItems.emplace_back(entry);
-        }
+        item_screens::PlaceEntry(activeShopItems, i, entry);
     }
 }
 
 void ItemShopUI::RecycleExcessShopItems(int requiredCount) {
-    while (static_cast<int>(activeShopItems.size()) > std::max(0, requiredCount)) {
-        engine::Ref<ShopItemUI> last = activeShopItems.back();
-        activeShopItems.pop_back();
-        if (!last) continue;
-        SetVisible(last.get(), false);
-        pooledShopItems.push_back(last);
-    }
+    item_screens::RecycleExcess(activeShopItems, pooledShopItems, requiredCount);
 }
 
 ShopItemUI* ItemShopUI::GetOrCreateShopItem() {
-    while (!pooledShopItems.empty()) {
-        ShopItemUI* entry = pooledShopItems.front().get();
-        pooledShopItems.erase(pooledShopItems.begin());
-        if (entry) return entry;
-    }
+    if (ShopItemUI* entry = item_screens::TakeSpare(pooledShopItems)) return entry;
     return CreateNewShopItem();
 }
 
 ShopItemUI* ItemShopUI::CreateNewShopItem() {
-    const engine::GameObject* prefab = shopItemPrefab.get();
-    engine::GameObject* container = itemsContainer.get();
-    if (!prefab || !container) return nullptr;
-    engine::GameObject* copy = engine::Instantiate(prefab, container->transform());
-    auto* entry = copy ? copy->GetComponent<ShopItemUI>() : nullptr;
+    auto* entry = item_screens::NewEntry<ShopItemUI>(shopItemPrefab, itemsContainer);
     if (!entry) return nullptr;
     entrySubs_.push_back(
         entry->OnItemClicked.Subscribe([this](const ItemPtr& item) { OnShopItemClicked(item); }));
@@ -235,12 +217,7 @@ void ItemShopUI::CleanupShopItems() {
 }
 
 void ItemShopUI::ClearAllShopItems() {
-    for (auto* list : {&activeShopItems, &pooledShopItems}) {
-        for (const auto& entry : *list) {
-            if (ShopItemUI* e = entry.get()) engine::Destroy(e->gameObject());
-        }
-        list->clear();
-    }
+    item_screens::DestroyEntries(activeShopItems, pooledShopItems);
 }
 
 // ---------------------------------------------------------------- handlers
