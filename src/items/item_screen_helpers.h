@@ -1,7 +1,7 @@
 #pragma once
 
 // Small steps every item screen takes: null-safe showing, labels and tints, the open and close
-// sounds, the price colours and the scene test.
+// sounds, the price colours, the scene test and the list panels' entries.
 
 #include <algorithm>
 #include <cstddef>
@@ -141,8 +141,8 @@ T* TakeSpare(std::vector<engine::Ref<T>>& spare) {
     }
     return nullptr;
 }
-// Puts the entry at place i of the shown list: over an entry destroyed from outside, or at the
-// end.
+// Puts the entry at place i of the shown list (where it stood, or over one destroyed from
+// outside), or at the end when the list is shorter.
 template <class T>
 void PlaceEntry(std::vector<engine::Ref<T>>& shown, std::size_t i, T* entry) {
     if (i < shown.size()) {
