@@ -30,8 +30,15 @@ enum HookFlags : unsigned {
     kHookFixedUpdate = 1u << 0,
     kHookUpdate = 1u << 1,
     kHookLateUpdate = 1u << 2,
-    // Not a frame hook: the script overrides a trigger or collision message.
-    kHearsContacts = 1u << 3,
+    // Not frame hooks: the script's class overrides that trigger or collision message.
+    kHearsTriggerEnter = 1u << 3,
+    kHearsTriggerStay = 1u << 4,
+    kHearsTriggerExit = 1u << 5,
+    kHearsCollisionEnter = 1u << 6,
+    kHearsCollisionStay = 1u << 7,
+    kHearsCollisionExit = 1u << 8,
+    kHearsContacts = kHearsTriggerEnter | kHearsTriggerStay | kHearsTriggerExit |
+                     kHearsCollisionEnter | kHearsCollisionStay | kHearsCollisionExit,
 };
 
 class Component : public Object {
@@ -65,6 +72,8 @@ class Component : public Object {
     std::size_t classKey() const { return classKey_; }
     // Its class overrides one of the trigger or collision messages; the others' are empty.
     bool hearsContacts() const { return (hooks_ & kHearsContacts) != 0; }
+    // Which of the six its class overrides (kHearsTriggerEnter and the rest).
+    unsigned contactMessages() const { return hooks_ & kHearsContacts; }
 
   private:
     friend class GameObject;
@@ -401,13 +410,18 @@ constexpr unsigned HookMask() {
             m |= kHookLateUpdate;
         using TriggerMessage = void (Script::*)(Collider*);
         using CollisionMessage = void (Script::*)(const Collision&);
-        if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), TriggerMessage> ||
-                      !std::is_same_v<decltype(&T::OnTriggerStay), TriggerMessage> ||
-                      !std::is_same_v<decltype(&T::OnTriggerExit), TriggerMessage> ||
-                      !std::is_same_v<decltype(&T::OnCollisionEnter), CollisionMessage> ||
-                      !std::is_same_v<decltype(&T::OnCollisionStay), CollisionMessage> ||
-                      !std::is_same_v<decltype(&T::OnCollisionExit), CollisionMessage>)
-            m |= kHearsContacts;
+        if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), TriggerMessage>)
+            m |= kHearsTriggerEnter;
+        if constexpr (!std::is_same_v<decltype(&T::OnTriggerStay), TriggerMessage>)
+            m |= kHearsTriggerStay;
+        if constexpr (!std::is_same_v<decltype(&T::OnTriggerExit), TriggerMessage>)
+            m |= kHearsTriggerExit;
+        if constexpr (!std::is_same_v<decltype(&T::OnCollisionEnter), CollisionMessage>)
+            m |= kHearsCollisionEnter;
+        if constexpr (!std::is_same_v<decltype(&T::OnCollisionStay), CollisionMessage>)
+            m |= kHearsCollisionStay;
+        if constexpr (!std::is_same_v<decltype(&T::OnCollisionExit), CollisionMessage>)
+            m |= kHearsCollisionExit;
         return m;
     } else {
         return 0;

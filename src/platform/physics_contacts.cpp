@@ -205,6 +205,8 @@ bool PhysicsWorld::Impl::Narrowphase(btBroadphasePair& p, btCollisionObject& o0,
 }
 
 void PhysicsWorld::Impl::FindTouches(std::vector<Touch>& out) {
+    const std::uint64_t step = ++touchSteps;
+    std::size_t memosUsed = 0;
     RefindPairs();
     broadphase.calculateOverlappingPairs(&dispatcher);
     btBroadphasePairArray& list = broadphase.getOverlappingPairCache()->getOverlappingPairArray();
@@ -236,9 +238,24 @@ void PhysicsWorld::Impl::FindTouches(std::vector<Touch>& out) {
         if (trigger && SpheresFit(*b0) && SpheresFit(*b1)) {
             touching = SpheresTouch(*o0, *o1);  // centres only: a pending turn changes nothing
         } else {
-            b0->Place();
-            b1->Place();
-            touching = Narrowphase(p, *o0, *o1, *lo, *hi, trigger, info, manifolds, touch);
+            // A pair at rest (a creature standing on the ground) is not tested again.
+            ContactMemo& memo = contactMemos[key];
+            ++memosUsed;
+            memo.step = step;
+            if (memo.placedLo == lo->placed && memo.placedHi == hi->placed &&
+                memo.trigger == trigger) {
+                touching = memo.touching;
+                touch.contacts = memo.contacts;
+            } else {
+                b0->Place();
+                b1->Place();
+                touching = Narrowphase(p, *o0, *o1, *lo, *hi, trigger, info, manifolds, touch);
+                memo.placedLo = lo->placed;
+                memo.placedHi = hi->placed;
+                memo.trigger = trigger;
+                memo.touching = touching;
+                memo.contacts = touch.contacts;
+            }
         }
         if (!touching) continue;
         touch.key = key;
@@ -249,11 +266,14 @@ void PhysicsWorld::Impl::FindTouches(std::vector<Touch>& out) {
         touch.trigger = trigger;
         out.push_back(std::move(touch));
     }
+    // Pairs no longer tested drop their answers.
+    if (contactMemos.size() > memosUsed)
+        std::erase_if(contactMemos, [step](const auto& m) { return m.second.step != step; });
 }
 
 // ---------------------------------------------------------------- messages
 
-std::shared_ptr<const std::vector<Ref<Script>>> PhysicsWorld::Impl::Listeners(Collider* c) {
+const ColliderBody& PhysicsWorld::Impl::Listening(Collider* c) {
     ColliderBody& b = *c->body_;
     Rigidbody* rb = b.world->RbOf(b);
     GameObject* own = c->gameObject();
@@ -263,22 +283,27 @@ std::shared_ptr<const std::vector<Ref<Script>>> PhysicsWorld::Impl::Listeners(Co
     // Kept with the collider until a component comes or goes on either object.
     if (b.listeners && b.listenersRb == rb && b.listenersOwn == ownVersion &&
         b.listenersBody == bodyVersion)
-        return b.listeners;
+        return b;
     auto out = std::make_shared<std::vector<Ref<Script>>>();
+    unsigned hear = 0;
     // Only scripts whose class has a message of its own: the others' would be empty calls.
-    auto add = [&out](GameObject* g) {
+    auto add = [&out, &hear](GameObject* g) {
         for (auto& comp : g->components()) {
             auto* s = ComponentAs<Script>(comp.get());
-            if (s && s->hearsContacts()) out->emplace_back(s);
+            if (s && s->hearsContacts()) {
+                out->emplace_back(s);
+                hear |= s->contactMessages();
+            }
         }
     };
     add(own);
     if (body) add(body);
     b.listeners = std::move(out);
+    b.listenersHear = hear;
     b.listenersRb = rb;
     b.listenersOwn = ownVersion;
     b.listenersBody = bodyVersion;
-    return b.listeners;
+    return b;
 }
 
 bool PhysicsWorld::Impl::Live(const Ref<Collider>& c, std::uint64_t registration) {
@@ -310,6 +335,20 @@ Collision PhysicsWorld::Impl::MakeCollision(Collider* self, Collider* other,
     return col;
 }
 
+namespace {
+
+unsigned MessageBit(Phase phase, bool trigger) {
+    if (trigger)
+        return phase == Phase::Enter  ? kHearsTriggerEnter
+               : phase == Phase::Stay ? kHearsTriggerStay
+                                      : kHearsTriggerExit;
+    return phase == Phase::Enter  ? kHearsCollisionEnter
+           : phase == Phase::Stay ? kHearsCollisionStay
+                                  : kHearsCollisionExit;
+}
+
+}  // namespace
+
 void PhysicsWorld::Impl::Tell(Script* s, Phase phase, bool trigger, Collider* other,
                               const Collision& col) {
     if (trigger) {
@@ -329,16 +368,20 @@ void PhysicsWorld::Impl::Tell(Script* s, Phase phase, bool trigger, Collider* ot
     }
 }
 
-// Enter or stay: both sides hear it while both colliders are still there.
+// Enter or stay: both sides hear it while both colliders are still there; of each side's
+// scripts, those whose class has this message (the others' calls would be empty).
 void PhysicsWorld::Impl::SendTouch(const Touch& t, Phase phase, PairRecord& record) {
+    const unsigned message = MessageBit(phase, t.trigger);
     for (int side = 0; side < 2; ++side) {
         if (!Live(t.lo, t.regLo) || !Live(t.hi, t.regHi)) return;
         if (phase == Phase::Enter) record.heard[side] = true;
         if (!record.heard[side]) continue;
         Collider* self = side == 0 ? t.lo.get() : t.hi.get();
         Collider* other = side == 0 ? t.hi.get() : t.lo.get();
-        const auto listeners = Listeners(self);
-        if (listeners->empty()) continue;
+        const ColliderBody& listening = Listening(self);
+        if (!(listening.listenersHear & message)) continue;
+        // A handler may add or remove scripts: the list it was told from stays alive.
+        const auto listeners = listening.listeners;
         // Trigger messages carry no collision: none is built for them.
         static const Collision kNoCollision;
         std::optional<Collision> made;
@@ -347,28 +390,32 @@ void PhysicsWorld::Impl::SendTouch(const Touch& t, Phase phase, PairRecord& reco
         for (auto& ref : *listeners) {
             if (!Live(t.lo, t.regLo) || !Live(t.hi, t.regHi)) return;
             Script* s = ref.get();
-            if (ScriptCanHear(s)) Tell(s, phase, t.trigger, other, col);
+            if (ScriptCanHear(s) && (s->contactMessages() & message))
+                Tell(s, phase, t.trigger, other, col);
         }
     }
 }
 
 // Exit: each side that is still in the world hears it, whatever became of the other.
 void PhysicsWorld::Impl::SendExit(const PairRecord& r) {
+    const unsigned message = MessageBit(Phase::Exit, r.trigger);
     for (int side = 0; side < 2; ++side) {
         if (!r.heard[side]) continue;
         const Ref<Collider>& selfRef = side == 0 ? r.lo : r.hi;
         const Ref<Collider>& otherRef = side == 0 ? r.hi : r.lo;
         Collider* self = selfRef.get();
         if (!self || !self->body_ || self->gameObject()->isMarkedForDestroy()) continue;
-        const auto listeners = Listeners(self);
-        if (listeners->empty()) continue;
+        const ColliderBody& listening = Listening(self);
+        if (!(listening.listenersHear & message)) continue;
+        const auto listeners = listening.listeners;
         const Collision col =
             r.trigger ? Collision{} : MakeCollision(self, otherRef.get(), nullptr, false);
         for (auto& ref : *listeners) {
             self = selfRef.get();
             if (!self || !self->body_) break;
             Script* s = ref.get();
-            if (ScriptCanHear(s)) Tell(s, Phase::Exit, r.trigger, otherRef.get(), col);
+            if (ScriptCanHear(s) && (s->contactMessages() & message))
+                Tell(s, Phase::Exit, r.trigger, otherRef.get(), col);
         }
     }
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -74,6 +75,22 @@ struct Touch {
     std::vector<ContactPoint> contacts;  // normals point from hi towards lo
 };
 
+// What a pair's contact test found, and the placements of its two sides it was found at: the
+// test reads nothing else, so while neither side is placed anew the answer stands.
+struct ContactMemo {
+    std::uint64_t placedLo = 0, placedHi = 0;
+    std::uint64_t step = 0;  // the last step that looked it up
+    bool trigger = false;
+    bool touching = false;
+    std::vector<ContactPoint> contacts;
+};
+
+struct PairKeyHash {
+    std::size_t operator()(const PairKey& k) const noexcept {
+        return std::hash<std::uint64_t>{}(k.first * 0x9E3779B97F4A7C15ull + k.second);
+    }
+};
+
 // A pair that has had its enter message; exit goes only to the sides that heard it.
 struct PairRecord {
     Ref<Collider> lo, hi;
@@ -112,6 +129,9 @@ struct ColliderBody : TransformListener {
     std::uint64_t terrainVersion = 0;
 
     std::uint64_t registration = 0;
+    // Changes whenever its collision object is placed or shaped anew (a world-wide count, so a
+    // value is never seen twice); a contact test's answer is kept against it.
+    std::uint64_t placed = 0;
     std::size_t slot = 0;
     std::unique_ptr<btCollisionShape> shape;
     std::vector<float> heights;  // heightfield samples (the library does not copy them)
@@ -130,9 +150,11 @@ struct ColliderBody : TransformListener {
     // A pair of it was turned away while neither side had a rigid body.
     bool unpaired = false;
 
-    // The scripts told of this collider's touches, and the hierarchy versions of its object and
-    // of its rigid body's object they were found at.
+    // The scripts told of this collider's touches, the messages their classes have between
+    // them, and the hierarchy versions of its object and of its rigid body's object they were
+    // found at.
     std::shared_ptr<const std::vector<Ref<Script>>> listeners;
+    unsigned listenersHear = 0;
     const Rigidbody* listenersRb = nullptr;
     std::uint64_t listenersOwn = 0, listenersBody = 0;
 
@@ -194,6 +216,7 @@ struct PhysicsWorld::Impl {
     bool boundsDirty = true;
     bool terrainsDirty = false;
     std::uint64_t nextRegistration = 0;
+    std::uint64_t placements = 0;
 
     // ---- rigid bodies (physics_integrator.cpp)
     std::vector<Rigidbody*> rigidbodies;
@@ -210,6 +233,11 @@ struct PhysicsWorld::Impl {
     std::vector<ColliderBody*> unpaired;
     std::uint64_t unpairedEpoch = 0;
     bool unpairedReparented = false;
+    // Contact tests of the pairs the last step tested, by pair.
+    std::unordered_map<physics_detail::PairKey, physics_detail::ContactMemo,
+                       physics_detail::PairKeyHash>
+        contactMemos;
+    std::uint64_t touchSteps = 0;
 
     // The rigid body a collider belongs to, looked up again only after bodies came or went or
     // the collider was reparented.
@@ -269,8 +297,9 @@ struct PhysicsWorld::Impl {
                      const btDispatcherInfo& info, btManifoldArray& manifolds,
                      physics_detail::Touch& touch);
     void Dispatch(std::vector<physics_detail::Touch>& touches);
-    // Every script on the collider's object, and on its rigid body's object when that is another.
-    static std::shared_ptr<const std::vector<Ref<Script>>> Listeners(Collider* c);
+    // The scripts on the collider's object, and on its rigid body's object when that is
+    // another, whose classes have a message of their own; kept in the collider's body.
+    static const ColliderBody& Listening(Collider* c);
     static bool Live(const Ref<Collider>& c, std::uint64_t registration);
     static Vector3 VelocityOf(Collider* c);
     static Collision MakeCollision(Collider* self, Collider* other,

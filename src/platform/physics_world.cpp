@@ -405,8 +405,14 @@ void PhysicsWorld::Impl::SyncBody(ColliderBody& b, bool moved) {
         !b.shape || !SameDimensions(g, b.geometry) || (b.kind == Collider::Kind::Terrain && edited);
     // A sphere's box is its centre and radius: turned about the same centre (a spinning item's
     // trigger), nothing the broadphase holds changes, and its rotation waits for a test.
-    const bool turnedInPlace = !rebuild && b.inWorld && b.kind == Collider::Kind::Sphere &&
-                               std::memcmp(&g.center, &b.geometry.center, sizeof(Vector3)) == 0;
+    const bool sameCentre = std::memcmp(&g.center, &b.geometry.center, sizeof(Vector3)) == 0;
+    const bool turnedInPlace =
+        !rebuild && b.inWorld && b.kind == Collider::Kind::Sphere && sameCentre;
+    // The collision object is its shape at Placement(geometry) (a terrain's at its centre): a
+    // contact test reads nothing else of it.
+    if (rebuild || !sameCentre ||
+        std::memcmp(&g.rotation, &b.geometry.rotation, sizeof(Quaternion)) != 0)
+        b.placed = ++placements;
     b.geometry = g;
     if (turnedInPlace) {
         b.placementStale = true;

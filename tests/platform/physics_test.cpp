@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -718,10 +719,17 @@ struct FromABase : CollisionStay {
 TEST_F(PhysicsContactTest, OnlyScriptsWithAMessageOfTheirOwnAreTold) {
     namespace k = contact_kinds;
     GameObject* g = GameObject::Create("kinds");
-    const std::pair<const char*, bool> expected[] = {
-        {"silent", false},        {"trigger enter", true},   {"trigger stay", true},
-        {"trigger exit", true},   {"collision enter", true}, {"collision stay", true},
-        {"collision exit", true}, {"from a base", true},     {"recorder", true},
+    // Each is told only the messages its class has.
+    const std::pair<const char*, unsigned> expected[] = {
+        {"silent", 0u},
+        {"trigger enter", engine::kHearsTriggerEnter},
+        {"trigger stay", engine::kHearsTriggerStay},
+        {"trigger exit", engine::kHearsTriggerExit},
+        {"collision enter", engine::kHearsCollisionEnter},
+        {"collision stay", engine::kHearsCollisionStay},
+        {"collision exit", engine::kHearsCollisionExit},
+        {"from a base", engine::kHearsCollisionStay},
+        {"recorder", engine::kHearsContacts},
     };
     const engine::Script* scripts[] = {
         g->AddComponent<k::Silent>(),
@@ -734,8 +742,10 @@ TEST_F(PhysicsContactTest, OnlyScriptsWithAMessageOfTheirOwnAreTold) {
         g->AddComponent<k::FromABase>(),
         Listen(g),
     };
-    for (std::size_t i = 0; i < std::size(scripts); ++i)
-        EXPECT_EQ(scripts[i]->hearsContacts(), expected[i].second) << expected[i].first;
+    for (std::size_t i = 0; i < std::size(scripts); ++i) {
+        EXPECT_EQ(scripts[i]->contactMessages(), expected[i].second) << expected[i].first;
+        EXPECT_EQ(scripts[i]->hearsContacts(), expected[i].second != 0) << expected[i].first;
+    }
 
     // A class whose message comes from its base still hears it, copies included.
     struct Heard : contact_kinds::CollisionStay {
@@ -752,6 +762,79 @@ TEST_F(PhysicsContactTest, OnlyScriptsWithAMessageOfTheirOwnAreTold) {
     Steps(3);
     EXPECT_TRUE(copy->GetComponent<Heard>()->hearsContacts());
     EXPECT_EQ(heard, 4);  // two steps of staying, on each wall
+}
+
+// A pair at rest keeps its contact test's answer only while neither side is placed or shaped
+// anew: each change below ends the touch at the very next step (the shapes' boxes still
+// overlap, so only the contact test can tell).
+TEST_F(PhysicsContactTest, ARestingPairIsTestedAgainWhenEitherSideChanges) {
+    enum class Change { None, LiftBall, ShrinkBall, TurnGround, LowerTerrain };
+    const std::pair<Change, const char*> cases[] = {
+        {Change::None, "none"},
+        {Change::LiftBall, "ball lifted"},
+        {Change::ShrinkBall, "ball shrunk"},
+        {Change::TurnGround, "ground turned in place"},
+        {Change::LowerTerrain, "terrain lowered"},
+    };
+    for (const auto& [change, name] : cases) {
+        SCOPED_TRACE(name);
+        Reset();
+        log.clear();
+        collisions.clear();
+        // A 0.25 ball resting 5 mm deep: on a plane at 0.5, or near one end of a long bar.
+        const bool onTerrain = change == Change::LowerTerrain;
+        std::shared_ptr<TerrainData> data;
+        if (onTerrain) {
+            GameObject* t = MakeTerrain(5, {4, 1, 4}, {-2, 0, -2}, [](int, int) { return 0.5f; });
+            data = t->GetComponent<Terrain>()->terrainData;
+        } else {
+            Box("ground", {0, 0, 0}, {0.2f, 0.2f, 2.0f});
+        }
+        const Vector3 at = onTerrain ? Vector3(0, 0.745f, 0) : Vector3(0, 0.345f, 0.9f);
+        Rigidbody* ball = Mover("ball", at, {0, 0, 0});
+        Steps(3);
+        const std::string ground = onTerrain ? "Terrain" : "ground";
+        ASSERT_EQ(log, (std::vector<std::string>{"1:ball CollisionEnter " + ground,
+                                                 "2:ball CollisionStay " + ground,
+                                                 "3:ball CollisionStay " + ground}));
+        // Nothing moved: the same points every step.
+        ASSERT_EQ(collisions.size(), 3u);
+        for (const Collision& c : collisions) {
+            ASSERT_EQ(c.contacts.size(), collisions[0].contacts.size());
+            ASSERT_FALSE(c.contacts.empty());
+            for (std::size_t i = 0; i < c.contacts.size(); ++i) {
+                EXPECT_EQ(std::memcmp(&c.contacts[i].point, &collisions[0].contacts[i].point,
+                                      sizeof(Vector3)),
+                          0);
+                EXPECT_EQ(c.contacts[i].separation, collisions[0].contacts[i].separation);
+            }
+        }
+        log.clear();
+        switch (change) {
+            case Change::None:
+                break;
+            case Change::LiftBall:  // 15 mm clear, past the touching slop
+                ball->transform()->SetPosition(at + Vector3(0, 0.02f, 0));
+                break;
+            case Change::ShrinkBall:
+                ball->GetComponent<SphereCollider>()->radius = 0.23f;
+                break;
+            case Change::TurnGround:  // the bar now runs diagonally, far from the ball
+                GameObject::Find("ground")->transform()->SetRotation(
+                    engine::Quaternion::Euler(0, 45, 0));
+                break;
+            case Change::LowerTerrain:
+                data->SetHeights(std::vector<float>(25, 0.48f));
+                break;
+        }
+        Steps(2);
+        if (change == Change::None) {
+            EXPECT_EQ(log, (std::vector<std::string>{"4:ball CollisionStay ground",
+                                                     "5:ball CollisionStay ground"}));
+        } else {
+            EXPECT_EQ(log, (std::vector<std::string>{"4:ball CollisionExit " + ground}));
+        }
+    }
 }
 
 // Pairs where neither side has a body are not kept; a body that comes later, however it
