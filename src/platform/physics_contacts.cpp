@@ -372,12 +372,14 @@ void PhysicsWorld::Impl::Tell(Script* s, Phase phase, bool trigger, Collider* ot
 // scripts, those whose class has this message (the others' calls would be empty).
 void PhysicsWorld::Impl::SendTouch(const Touch& t, Phase phase, PairRecord& record) {
     const unsigned message = MessageBit(phase, t.trigger);
+    const Ref<Collider>& lo = record.lo;
+    const Ref<Collider>& hi = record.hi;
     for (int side = 0; side < 2; ++side) {
-        if (!Live(t.lo, t.regLo) || !Live(t.hi, t.regHi)) return;
+        if (!Live(lo, record.regLo) || !Live(hi, record.regHi)) return;
         if (phase == Phase::Enter) record.heard[side] = true;
         if (!record.heard[side]) continue;
-        Collider* self = side == 0 ? t.lo.get() : t.hi.get();
-        Collider* other = side == 0 ? t.hi.get() : t.lo.get();
+        Collider* self = side == 0 ? lo.get() : hi.get();
+        Collider* other = side == 0 ? hi.get() : lo.get();
         const ColliderBody& listening = Listening(self);
         if (!(listening.listenersHear & message)) continue;
         // A handler may add or remove scripts: the list it was told from stays alive.
@@ -388,7 +390,7 @@ void PhysicsWorld::Impl::SendTouch(const Touch& t, Phase phase, PairRecord& reco
         if (!t.trigger) made.emplace(MakeCollision(self, other, &t.contacts, side == 1));
         const Collision& col = made ? *made : kNoCollision;
         for (auto& ref : *listeners) {
-            if (!Live(t.lo, t.regLo) || !Live(t.hi, t.regHi)) return;
+            if (!Live(lo, record.regLo) || !Live(hi, record.regHi)) return;
             Script* s = ref.get();
             if (ScriptCanHear(s) && (s->contactMessages() & message))
                 Tell(s, phase, t.trigger, other, col);
@@ -421,40 +423,54 @@ void PhysicsWorld::Impl::SendExit(const PairRecord& r) {
 }
 
 void PhysicsWorld::Impl::Dispatch(std::vector<Touch>& touches) {
-    std::sort(touches.begin(), touches.end(),
-              [](const Touch& a, const Touch& b) { return a.key < b.key; });
+    // The touches in key order (one broadphase pair each, so no two keys are alike), sorted by
+    // reference: the touches themselves stay where they are.
+    std::vector<std::pair<PairKey, std::size_t>> order;
+    order.reserve(touches.size());
+    for (std::size_t i = 0; i < touches.size(); ++i)
+        order.emplace_back(touches[i].key, i);
+    std::sort(order.begin(), order.end());
     // Both lists in key order: a record goes on while the same two colliders still touch the
     // same way, and ends otherwise.
     constexpr std::size_t kNone = ~std::size_t{0};
-    std::vector<std::size_t> going(touches.size(), kNone);
+    std::vector<std::size_t> going(order.size(), kNone);
     std::vector<PairRecord> ended;
     std::size_t t = 0;
     for (std::size_t p = 0; p < pairs.size(); ++p) {
         const auto& [key, r] = pairs[p];
-        while (t < touches.size() && touches[t].key < key)
+        while (t < order.size() && order[t].first < key)
             ++t;
-        const Touch* touch = t < touches.size() && touches[t].key == key ? &touches[t] : nullptr;
+        const Touch* touch =
+            t < order.size() && order[t].first == key ? &touches[order[t].second] : nullptr;
         if (touch && touch->regLo == r.regLo && touch->regHi == r.regHi &&
             touch->trigger == r.trigger)
             going[t] = p;
         else
             ended.push_back(r);
     }
+    // The records of touches that begin take hold of their colliders before any handler runs.
+    std::vector<PairRecord> begun;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        if (going[k] != kNone) continue;
+        const Touch& touch = touches[order[k].second];
+        begun.push_back(PairRecord{touch.lo, touch.hi, touch.regLo, touch.regHi, touch.trigger});
+    }
     for (const PairRecord& r : ended)
         SendExit(r);
     // New records join in key order as their touches are told; the list has room for all, so
     // a record stays put while its handlers run.
     std::vector<std::pair<PairKey, PairRecord>> records;
-    records.reserve(touches.size());
-    for (std::size_t i = 0; i < touches.size(); ++i) {
-        const Touch& touch = touches[i];
-        const bool entering = going[i] == kNone;
+    records.reserve(order.size());
+    std::size_t nextBegun = 0;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const Touch& touch = touches[order[k].second];
+        const bool entering = going[k] == kNone;
         if (entering) {
-            if (!Live(touch.lo, touch.regLo) || !Live(touch.hi, touch.regHi)) continue;
-            records.emplace_back(
-                touch.key, PairRecord{touch.lo, touch.hi, touch.regLo, touch.regHi, touch.trigger});
+            PairRecord& r = begun[nextBegun++];
+            if (!Live(r.lo, r.regLo) || !Live(r.hi, r.regHi)) continue;
+            records.emplace_back(touch.key, std::move(r));
         } else {
-            records.push_back(std::move(pairs[going[i]]));
+            records.push_back(std::move(pairs[going[k]]));
         }
         SendTouch(touch, entering ? Phase::Enter : Phase::Stay, records.back().second);
     }

@@ -66,10 +66,12 @@ inline PairKey KeyOf(const Collider* a, const Collider* b) {
     return sa < sb ? PairKey{sa, sb} : PairKey{sb, sa};
 }
 
-// Two colliders found touching in this step; `lo` is the one created first.
+// Two colliders found touching in this step; `lo` is the one created first. Its pointers are
+// read only before any message of the step is sent (the pair's record holds them after).
 struct Touch {
     PairKey key;
-    Ref<Collider> lo, hi;
+    Collider* lo = nullptr;
+    Collider* hi = nullptr;
     std::uint64_t regLo = 0, regHi = 0;
     bool trigger = false;
     std::vector<ContactPoint> contacts;  // normals point from hi towards lo

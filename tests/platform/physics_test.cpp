@@ -595,6 +595,31 @@ TEST_F(PhysicsContactTest, DestroyAndDisableWhileMessagesAreSent) {
     EXPECT_EQ(log, expected);
 }
 
+// A handler of a touch that ends may destroy a collider whose touch begins in the same step:
+// that touch is then told to no one.
+TEST_F(PhysicsContactTest, AnExitHandlerDestroysAColliderThatBeginsTouching) {
+    struct DestroyOnExit : engine::Script {
+        GameObject* victim = nullptr;
+        void OnTriggerExit(Collider*) override {
+            if (victim) engine::DestroyImmediate(victim);
+            victim = nullptr;
+        }
+    };
+    GameObject* leaving = Box("leaving", {0, 0, 0}, {1, 1, 1}, 0, true);
+    Listen(leaving);
+    GameObject* entering = Box("entering", {0, 0, 20}, {1, 1, 1}, 0, true);
+    Listen(entering);
+    Mover("a", {0.5f, 0, 0}, {5, 0, 0});                   // leaves at step 3
+    Rigidbody* v = Mover("v", {-1.0f, 0, 20}, {5, 0, 0});  // would enter at step 3
+    leaving->AddComponent<DestroyOnExit>()->victim = v->gameObject();
+    Steps(4);
+    const std::vector<std::string> expected = {
+        "1:leaving TriggerEnter a", "1:a TriggerEnter leaving", "2:leaving TriggerStay a",
+        "2:a TriggerStay leaving",  "3:leaving TriggerExit a",  "3:a TriggerExit leaving",
+    };
+    EXPECT_EQ(log, expected);
+}
+
 TEST_F(PhysicsContactTest, SolidPairsNeedABodyAndHonourIgnores) {
     struct Case {
         const char* name;
