@@ -328,8 +328,11 @@ Vector3 Transform::lossyScale() const {
 }
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {
-    Vector3 p = localRotation_ * Vector3::Scale(local, localScale_) + localPosition_;
-    return parent_ ? parent_->TransformPoint(p) : p;
+    // Each level in turn, from this one up (a loop: the compiler kept the call per level).
+    Vector3 p = local;
+    for (const Transform* t = this; t; t = t->parent_)
+        p = t->localRotation_ * Vector3::Scale(p, t->localScale_) + t->localPosition_;
+    return p;
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& world) const {

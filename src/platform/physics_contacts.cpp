@@ -374,6 +374,14 @@ void PhysicsWorld::Impl::SendTouch(const Touch& t, Phase phase, PairRecord& reco
     const unsigned message = MessageBit(phase, t.trigger);
     const Ref<Collider>& lo = record.lo;
     const Ref<Collider>& hi = record.hi;
+    // A stay that no script of either side has is nothing to send (an enter marks the sides
+    // that heard it, so it always goes on).
+    if (phase == Phase::Stay) {
+        if (!Live(lo, record.regLo) || !Live(hi, record.regHi)) return;
+        if (!(Listening(lo.get()).listenersHear & message) &&
+            !(Listening(hi.get()).listenersHear & message))
+            return;
+    }
     for (int side = 0; side < 2; ++side) {
         if (!Live(lo, record.regLo) || !Live(hi, record.regHi)) return;
         if (phase == Phase::Enter) record.heard[side] = true;
@@ -429,7 +437,8 @@ void PhysicsWorld::Impl::Dispatch(std::vector<Touch>& touches) {
     order.reserve(touches.size());
     for (std::size_t i = 0; i < touches.size(); ++i)
         order.emplace_back(touches[i].key, i);
-    std::sort(order.begin(), order.end());
+    std::sort(order.begin(), order.end(),
+              [](const auto& a, const auto& b) { return KeyLess(a.first, b.first); });
     // Both lists in key order: a record goes on while the same two colliders still touch the
     // same way, and ends otherwise.
     constexpr std::size_t kNone = ~std::size_t{0};
@@ -438,7 +447,7 @@ void PhysicsWorld::Impl::Dispatch(std::vector<Touch>& touches) {
     std::size_t t = 0;
     for (std::size_t p = 0; p < pairs.size(); ++p) {
         const auto& [key, r] = pairs[p];
-        while (t < order.size() && order[t].first < key)
+        while (t < order.size() && KeyLess(order[t].first, key))
             ++t;
         const Touch* touch =
             t < order.size() && order[t].first == key ? &touches[order[t].second] : nullptr;

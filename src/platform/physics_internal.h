@@ -66,6 +66,11 @@ inline PairKey KeyOf(const Collider* a, const Collider* b) {
     return sa < sb ? PairKey{sa, sb} : PairKey{sb, sa};
 }
 
+// The pair order of operator<, without the three-way comparison it goes through.
+inline bool KeyLess(const PairKey& a, const PairKey& b) {
+    return a.first != b.first ? a.first < b.first : a.second < b.second;
+}
+
 // Two colliders found touching in this step; `lo` is the one created first. Its pointers are
 // read only before any message of the step is sent (the pair's record holds them after).
 struct Touch {

@@ -787,6 +787,21 @@ TEST_F(PhysicsContactTest, OnlyScriptsWithAMessageOfTheirOwnAreTold) {
     Steps(3);
     EXPECT_TRUE(copy->GetComponent<Heard>()->hearsContacts());
     EXPECT_EQ(heard, 4);  // two steps of staying, on each wall
+
+    // One side alone having the message is enough: a zone that counts stays, a body with no
+    // script at all.
+    struct CountsStays : engine::Script {
+        int* count = nullptr;
+        void OnTriggerStay(Collider*) override { ++*count; }
+    };
+    int stays = 0;
+    Box("zone", {0, 0, 10}, {1, 1, 1}, 0, true)->AddComponent<CountsStays>()->count = &stays;
+    GameObject* silent = GameObject::Create("silent");
+    silent->transform()->SetPosition({0.6f, 0, 10});
+    silent->AddComponent<SphereCollider>()->radius = 0.25f;
+    silent->AddComponent<Rigidbody>()->isKinematic = true;
+    Steps(3);
+    EXPECT_EQ(stays, 2);
 }
 
 // A pair at rest keeps its contact test's answer only while neither side is placed or shaped
