@@ -399,30 +399,28 @@ concept HasExecutionOrder = requires {
     T::kExecutionOrder;
 };
 
+// `flag` when the class has its own member (Member, the type of &T::Name, is not Base, the
+// type of Script's).
+template <class Member, class Base>
+constexpr unsigned FlagIfOwn(unsigned flag) {
+    return std::is_same_v<Member, Base> ? 0u : flag;
+}
+
 template <class T>
 constexpr unsigned HookMask() {
     if constexpr (std::is_base_of_v<Script, T>) {
-        unsigned m = 0;
-        if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Script::*)()>)
-            m |= kHookFixedUpdate;
-        if constexpr (!std::is_same_v<decltype(&T::Update), void (Script::*)()>) m |= kHookUpdate;
-        if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Script::*)()>)
-            m |= kHookLateUpdate;
+        using Hook = void (Script::*)();
         using TriggerMessage = void (Script::*)(Collider*);
         using CollisionMessage = void (Script::*)(const Collision&);
-        if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), TriggerMessage>)
-            m |= kHearsTriggerEnter;
-        if constexpr (!std::is_same_v<decltype(&T::OnTriggerStay), TriggerMessage>)
-            m |= kHearsTriggerStay;
-        if constexpr (!std::is_same_v<decltype(&T::OnTriggerExit), TriggerMessage>)
-            m |= kHearsTriggerExit;
-        if constexpr (!std::is_same_v<decltype(&T::OnCollisionEnter), CollisionMessage>)
-            m |= kHearsCollisionEnter;
-        if constexpr (!std::is_same_v<decltype(&T::OnCollisionStay), CollisionMessage>)
-            m |= kHearsCollisionStay;
-        if constexpr (!std::is_same_v<decltype(&T::OnCollisionExit), CollisionMessage>)
-            m |= kHearsCollisionExit;
-        return m;
+        return FlagIfOwn<decltype(&T::FixedUpdate), Hook>(kHookFixedUpdate) |
+               FlagIfOwn<decltype(&T::Update), Hook>(kHookUpdate) |
+               FlagIfOwn<decltype(&T::LateUpdate), Hook>(kHookLateUpdate) |
+               FlagIfOwn<decltype(&T::OnTriggerEnter), TriggerMessage>(kHearsTriggerEnter) |
+               FlagIfOwn<decltype(&T::OnTriggerStay), TriggerMessage>(kHearsTriggerStay) |
+               FlagIfOwn<decltype(&T::OnTriggerExit), TriggerMessage>(kHearsTriggerExit) |
+               FlagIfOwn<decltype(&T::OnCollisionEnter), CollisionMessage>(kHearsCollisionEnter) |
+               FlagIfOwn<decltype(&T::OnCollisionStay), CollisionMessage>(kHearsCollisionStay) |
+               FlagIfOwn<decltype(&T::OnCollisionExit), CollisionMessage>(kHearsCollisionExit);
     } else {
         return 0;
     }

@@ -290,9 +290,9 @@ const ColliderBody& PhysicsWorld::Impl::Listening(Collider* c) {
     auto add = [&out, &hear](GameObject* g) {
         for (auto& comp : g->components()) {
             auto* s = ComponentAs<Script>(comp.get());
-            if (s && s->hearsContacts()) {
+            if (const unsigned messages = s ? s->contactMessages() : 0u) {
                 out->emplace_back(s);
-                hear |= s->contactMessages();
+                hear |= messages;
             }
         }
     };
