@@ -430,15 +430,38 @@ void PhysicsWorld::Impl::SendExit(const PairRecord& r) {
     }
 }
 
+// Whether the step's touches, in key order, are the records' own, one for one.
+bool PhysicsWorld::Impl::Continues(
+    const std::vector<Touch>& touches,
+    const std::vector<std::pair<PairKey, std::size_t>>& order) const {
+    if (order.size() != pairs.size()) return false;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const Touch& t = touches[order[k].second];
+        const PairRecord& r = pairs[k].second;
+        if (!(pairs[k].first == t.key) || t.regLo != r.regLo || t.regHi != r.regHi ||
+            t.trigger != r.trigger)
+            return false;
+    }
+    return true;
+}
+
 void PhysicsWorld::Impl::Dispatch(std::vector<Touch>& touches) {
     // The touches in key order (one broadphase pair each, so no two keys are alike), sorted by
     // reference: the touches themselves stay where they are.
-    std::vector<std::pair<PairKey, std::size_t>> order;
+    std::vector<std::pair<PairKey, std::size_t>> order = std::move(spareOrder);
+    order.clear();
     order.reserve(touches.size());
     for (std::size_t i = 0; i < touches.size(); ++i)
         order.emplace_back(touches[i].key, i);
     std::sort(order.begin(), order.end(),
               [](const auto& a, const auto& b) { return KeyLess(a.first, b.first); });
+    // Most steps only continue what the last one had: every record goes on where it is.
+    if (Continues(touches, order)) {
+        for (std::size_t k = 0; k < order.size(); ++k)
+            SendTouch(touches[order[k].second], Phase::Stay, pairs[k].second);
+        spareOrder = std::move(order);
+        return;
+    }
     // Both lists in key order: a record goes on while the same two colliders still touch the
     // same way, and ends otherwise.
     constexpr std::size_t kNone = ~std::size_t{0};
@@ -484,6 +507,7 @@ void PhysicsWorld::Impl::Dispatch(std::vector<Touch>& touches) {
         SendTouch(touch, entering ? Phase::Enter : Phase::Stay, records.back().second);
     }
     pairs = std::move(records);
+    spareOrder = std::move(order);
 }
 
 }  // namespace engine

@@ -245,6 +245,10 @@ struct PhysicsWorld::Impl {
                        physics_detail::PairKeyHash>
         contactMemos;
     std::uint64_t touchSteps = 0;
+    // The last step's touch list and key order, kept for their room (a step takes them, so a
+    // step inside a step would start with its own).
+    std::vector<physics_detail::Touch> spareTouches;
+    std::vector<std::pair<physics_detail::PairKey, std::size_t>> spareOrder;
 
     // The rigid body a collider belongs to, looked up again only after bodies came or went or
     // the collider was reparented.
@@ -304,6 +308,8 @@ struct PhysicsWorld::Impl {
                      const btDispatcherInfo& info, btManifoldArray& manifolds,
                      physics_detail::Touch& touch);
     void Dispatch(std::vector<physics_detail::Touch>& touches);
+    bool Continues(const std::vector<physics_detail::Touch>& touches,
+                   const std::vector<std::pair<physics_detail::PairKey, std::size_t>>& order) const;
     // The scripts on the collider's object, and on its rigid body's object when that is
     // another, whose classes have a message of their own; kept in the collider's body.
     static const ColliderBody& Listening(Collider* c);

@@ -647,9 +647,12 @@ void PhysicsWorld::AfterFixedUpdate() {
     w.SyncPending();
     w.MoveBodies(dt);
     w.SyncPending();
-    std::vector<Touch> touches;
+    std::vector<Touch> touches = std::move(w.spareTouches);
+    touches.clear();
     w.FindTouches(touches);
     w.Dispatch(touches);
+    touches.clear();
+    w.spareTouches = std::move(touches);
 }
 
 void PhysicsWorld::BeforeUpdate() {

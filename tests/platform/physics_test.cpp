@@ -620,6 +620,36 @@ TEST_F(PhysicsContactTest, AnExitHandlerDestroysAColliderThatBeginsTouching) {
     EXPECT_EQ(log, expected);
 }
 
+// A step with as many touches as the last, of the same pairs, carries every touch on; a pair
+// whose collider was switched off and on again in between, or one that ends as another begins,
+// does not.
+TEST_F(PhysicsContactTest, TouchesGoOnOnlyBetweenTheSameColliders) {
+    GameObject* zone = Box("zone", {0, 0, 0}, {1, 1, 1}, 0, true);
+    Listen(zone);
+    Rigidbody* a = Mover("a", {-0.3f, 0, 0}, {0, 0, 0}, 0.1f);
+    Rigidbody* b = Mover("b", {0.3f, 0, 0}, {0, 0, 0}, 0.1f);
+    Steps(2);
+    auto* collider = a->GetComponent<SphereCollider>();
+    collider->SetEnabled(false);
+    collider->SetEnabled(true);
+    Steps(1);
+    // "b" leaves as "c" arrives: still two touches.
+    b->transform()->SetPosition({0, 0, 30});
+    Mover("c", {0, 0, 0.3f}, {0, 0, 0}, 0.1f);
+    Steps(2);
+    const std::vector<std::string> expected = {
+        "1:zone TriggerEnter a", "1:a TriggerEnter zone", "1:zone TriggerEnter b",
+        "1:b TriggerEnter zone", "2:zone TriggerStay a",  "2:a TriggerStay zone",
+        "2:zone TriggerStay b",  "2:b TriggerStay zone",  "3:zone TriggerExit a",
+        "3:a TriggerExit zone",  "3:zone TriggerEnter a", "3:a TriggerEnter zone",
+        "3:zone TriggerStay b",  "3:b TriggerStay zone",  "4:zone TriggerExit b",
+        "4:b TriggerExit zone",  "4:zone TriggerStay a",  "4:a TriggerStay zone",
+        "4:zone TriggerEnter c", "4:c TriggerEnter zone", "5:zone TriggerStay a",
+        "5:a TriggerStay zone",  "5:zone TriggerStay c",  "5:c TriggerStay zone",
+    };
+    EXPECT_EQ(log, expected);
+}
+
 TEST_F(PhysicsContactTest, SolidPairsNeedABodyAndHonourIgnores) {
     struct Case {
         const char* name;
