@@ -52,6 +52,7 @@ void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
     } else {
         m[ua] |= 1u << b;
         m[ub] |= 1u << a;
+        impl_->lookAgain = true;  // pairs turned away between them are wanted now
     }
 }
 
@@ -84,7 +85,8 @@ bool PairsWithABody::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseP
         static_cast<btCollisionObject*>(a->m_clientObject)->getUserPointer());
     auto* bb = static_cast<ColliderBody*>(
         static_cast<btCollisionObject*>(b->m_clientObject)->getUserPointer());
-    if (world->RbOf(*ba) || world->RbOf(*bb)) return true;
+    if (world->LayersCollide(ba->layer, bb->layer) && (world->RbOf(*ba) || world->RbOf(*bb)))
+        return true;
     world->TurnAway(*ba);
     world->TurnAway(*bb);
     return false;
@@ -103,9 +105,9 @@ void PhysicsWorld::Impl::Unlist(ColliderBody& b) {
 }
 
 void PhysicsWorld::Impl::RefindPairs() {
-    if (unpaired.empty() || (unpairedEpoch == rbEpoch && !unpairedReparented)) return;
+    if (unpaired.empty() || (unpairedEpoch == rbEpoch && !lookAgain)) return;
     unpairedEpoch = rbEpoch;
-    unpairedReparented = false;
+    lookAgain = false;
     // What the broadphase's own search meets: leaves whose nodes overlap this one's.
     struct Finder : btDbvt::ICollide {
         btDbvtProxy* self = nullptr;
@@ -118,12 +120,14 @@ void PhysicsWorld::Impl::RefindPairs() {
             cache->addOverlappingPair(lo, other);
         }
     };
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < unpaired.size(); ++i) {
-        ColliderBody* b = unpaired[i];
+    // A look may turn pairs away again, listing their colliders anew: the list is taken first.
+    std::vector<ColliderBody*> looked;
+    looked.swap(unpaired);
+    for (ColliderBody* b : looked) {
         auto* proxy = static_cast<btDbvtProxy*>(b->object.getBroadphaseHandle());
         if (b->inWorld && proxy && !RbOf(*b)) {
-            unpaired[kept++] = b;
+            // Still without a body: a pair it has with one is looked for from the other side.
+            unpaired.push_back(b);
             continue;
         }
         // Out of the world its pairs are looked for afresh when it comes back.
@@ -135,7 +139,6 @@ void PhysicsWorld::Impl::RefindPairs() {
         for (btDbvt& set : broadphase.m_sets)
             set.collideTV(set.m_root, proxy->leaf->volume, finder);
     }
-    unpaired.resize(kept);
 }
 
 // ---------------------------------------------------------------- touches

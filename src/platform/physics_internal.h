@@ -111,7 +111,8 @@ enum class Phase { Enter, Stay, Exit };
 }  // namespace physics_detail
 
 // The broadphase records no pair that no step would test: one where neither side moves with a
-// rigid body. Such a collider is listed, and its pairs are looked for again once it has one.
+// rigid body, or whose layers do not collide. Such a collider is listed, and its pairs are
+// looked for again once it has a body, or the layers change.
 struct PairsWithABody : btOverlapFilterCallback {
     PhysicsWorld::Impl* world = nullptr;
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
@@ -235,11 +236,12 @@ struct PhysicsWorld::Impl {
     std::set<physics_detail::PairKey> ignoredPairs;
     // In key order.
     std::vector<std::pair<physics_detail::PairKey, physics_detail::PairRecord>> pairs;
-    // Colliders with pairs turned away for want of a rigid body, and the body epoch they were
-    // last looked at in; a reparent of one of them also calls for a look.
+    // Colliders with pairs turned away, for want of a rigid body or between layers that do not
+    // collide, and the body epoch they were last looked at in; a reparent of one of them, a
+    // collider's new layer or two layers made to collide also call for a look.
     std::vector<ColliderBody*> unpaired;
     std::uint64_t unpairedEpoch = 0;
-    bool unpairedReparented = false;
+    bool lookAgain = false;
     // Contact tests of the pairs the last step tested, by pair.
     std::unordered_map<physics_detail::PairKey, physics_detail::ContactMemo,
                        physics_detail::PairKeyHash>

@@ -278,7 +278,7 @@ Transform* RaycastHit::transform() const {
 void ColliderBody::OnTransformChanged(Change change) {
     if (change == Change::Reparented) {
         rbEpoch = 0;  // its rigid body may be another one now
-        if (unpaired && world) world->unpairedReparented = true;
+        if (unpaired && world) world->lookAgain = true;
     }
     if (world) world->Queue(*this);
 }
@@ -389,6 +389,7 @@ void PhysicsWorld::Impl::SyncBody(ColliderBody& b, bool moved) {
     const int layer = ValidLayer(b.gameObject->layer());
     const bool trigger = c->isTrigger;
     if (layer != b.layer || trigger != b.trigger) {
+        if (layer != b.layer && b.inWorld) lookAgain = true;
         b.layer = layer;
         b.trigger = trigger;
         WriteFilter(b);

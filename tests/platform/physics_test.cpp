@@ -909,13 +909,21 @@ TEST_F(PhysicsContactTest, ARestingPairIsTestedAgainWhenEitherSideChanges) {
 
 // Pairs where neither side has a body are not kept; a body that comes later, however it
 // comes, finds the pair at the next step, as if it had always been looked for.
-TEST_F(PhysicsContactTest, APairWithoutABodyIsFoundWhenOneComes) {
-    enum class Way { AddBody, ReparentUnderBody };
-    const std::pair<const char*, Way> ways[] = {{"add body", Way::AddBody},
-                                                {"reparent under a body", Way::ReparentUnderBody}};
+// A pair the broadphase turned away, for want of a body or between layers that do not collide,
+// is found once it could touch, though neither side moves.
+TEST_F(PhysicsContactTest, APairTurnedAwayIsFoundWhenItCouldTouch) {
+    enum class Way { AddBody, ReparentUnderBody, LayersMadeToCollide, MovedToACollidingLayer };
+    const std::pair<const char*, Way> ways[] = {
+        {"add body", Way::AddBody},
+        {"reparent under a body", Way::ReparentUnderBody},
+        {"layers made to collide", Way::LayersMadeToCollide},
+        {"moved to a colliding layer", Way::MovedToACollidingLayer}};
+    constexpr int kApart = 8;  // a layer that does not collide with the zone's
     for (const auto& [name, way] : ways) {
         SCOPED_TRACE(name);
         log.clear();
+        const bool byLayer = way == Way::LayersMadeToCollide || way == Way::MovedToACollidingLayer;
+        if (byLayer) Physics::IgnoreLayerCollision(0, kApart);
         GameObject* zone = Box("zone", {0, 0, 0}, {2, 2, 2}, 0, true);
         Listen(zone);
         GameObject* rig = GameObject::Create("rig");
@@ -924,6 +932,10 @@ TEST_F(PhysicsContactTest, APairWithoutABodyIsFoundWhenOneComes) {
         GameObject* ball = GameObject::Create("ball");
         ball->transform()->SetPosition({0.5f, 0, 0});
         ball->AddComponent<SphereCollider>()->radius = 0.25f;
+        if (byLayer) {
+            ball->SetLayer(kApart);
+            ball->AddComponent<Rigidbody>()->isKinematic = true;
+        }
         Listen(ball);
         Steps(5);  // long enough for the resting pair to settle in the broadphase
         EXPECT_TRUE(log.empty());
@@ -933,6 +945,12 @@ TEST_F(PhysicsContactTest, APairWithoutABodyIsFoundWhenOneComes) {
                 break;
             case Way::ReparentUnderBody:
                 ball->transform()->SetParent(rig->transform(), true);
+                break;
+            case Way::LayersMadeToCollide:
+                Physics::IgnoreLayerCollision(0, kApart, false);
+                break;
+            case Way::MovedToACollidingLayer:
+                ball->SetLayer(1);
                 break;
         }
         Steps(1);
