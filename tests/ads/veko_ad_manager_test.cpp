@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -298,9 +299,12 @@ TEST_F(VekoAdManagerTest, ImagePathsStayOnTheAdServerAndBrokenImagesAreAbsent) {
 }
 
 TEST_F(VekoAdManagerTest, ClicksAreReportedOnlyForIdsAboveZeroAndLinksOnlyOpenForSafeSchemes) {
+    // The two clicks are served on two threads at once.
+    std::mutex acceptMutex;
     std::string accept;
     StartServer([&](httplib::Server& s) {
         s.Post(R"(/api/ad/(\d+)/click)", [&](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard lock(acceptMutex);
             accept = req.get_header_value("accept");
             res.status = req.matches[1] == "13" ? 500 : 200;
         });
@@ -313,7 +317,10 @@ TEST_F(VekoAdManagerTest, ClicksAreReportedOnlyForIdsAboveZeroAndLinksOnlyOpenFo
     std::sort(requests.begin(), requests.end());  // both run at once
     EXPECT_EQ(requests,
               (std::vector<std::string>{"POST /api/ad/13/click", "POST /api/ad/7/click"}));
-    EXPECT_EQ(accept, "application/json");
+    {
+        std::lock_guard lock(acceptMutex);
+        EXPECT_EQ(accept, "application/json");
+    }
     EXPECT_EQ(m->stats.clicksOk, 1);
     EXPECT_EQ(m->stats.clicksFailed, 1);
 
