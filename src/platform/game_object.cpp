@@ -23,9 +23,24 @@ Component::Component(const Component& other)
       clone_(other.clone_),
       classKey_(other.classKey_),
       executionOrder_(other.executionOrder_),
-      hooks_(other.hooks_) {}
+      hooks_(other.hooks_) {
+    CountStays(hooks_, 1);
+}
 
-Component::~Component() = default;
+Component::~Component() {
+    CountStays(hooks_, -1);
+}
+
+void Component::CountStays(unsigned hooks, int delta) {
+    const unsigned stays[2] = {kHearsTriggerStay, kHearsCollisionStay};
+    for (int i = 0; i < 2; ++i) {
+        if (!(hooks & stays[i])) continue;
+        if (delta > 0)
+            ++stayHearers_[i];
+        else
+            --stayHearers_[i];
+    }
+}
 
 Transform* Component::transform() const {
     return gameObject_->transform();
@@ -404,7 +419,9 @@ void GameObject::Attach(std::unique_ptr<Component> c, Component::CloneFn clone, 
     raw->gameObject_ = this;
     raw->clone_ = clone;
     raw->executionOrder_ = order;
+    Component::CountStays(raw->hooks_, -1);
     raw->hooks_ = hooks;
+    Component::CountStays(hooks, 1);
     raw->classKey_ = classKey;
     components_.push_back(std::move(c));
     transform_->HierarchyChanged();

@@ -74,11 +74,19 @@ class Component : public Object {
     bool hearsContacts() const { return (hooks_ & kHearsContacts) != 0; }
     // Which of the six its class overrides (kHearsTriggerEnter and the rest).
     unsigned contactMessages() const { return hooks_ & kHearsContacts; }
+    // Whether a component alive now, anywhere, has that stay message (kHearsTriggerStay or
+    // kHearsCollisionStay) of its own: while none has, a touch's stay goes to no one.
+    static bool AnyHearsStay(unsigned message) {
+        return stayHearers_[message == kHearsTriggerStay ? 0 : 1] != 0;
+    }
 
   private:
     friend class GameObject;
     friend class Engine;
     using CloneFn = std::unique_ptr<Component> (*)(const Component&);
+    // Counts the stay messages of `hooks` in or out of stayHearers_ (every live component's).
+    static void CountStays(unsigned hooks, int delta);
+    static inline std::size_t stayHearers_[2] = {0, 0};
     GameObject* gameObject_ = nullptr;
     CloneFn clone_ = nullptr;
     std::uint64_t sequence_ = 0;

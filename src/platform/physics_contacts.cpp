@@ -380,6 +380,7 @@ void PhysicsWorld::Impl::SendTouch(const Touch& t, Phase phase, PairRecord& reco
     // A stay that no script of either side has is nothing to send (an enter marks the sides
     // that heard it, so it always goes on).
     if (phase == Phase::Stay) {
+        if (!Component::AnyHearsStay(message)) return;
         if (!Live(lo, record.regLo) || !Live(hi, record.regHi)) return;
         if (!(Listening(lo.get()).listenersHear & message) &&
             !(Listening(hi.get()).listenersHear & message))

@@ -769,6 +769,10 @@ struct CollisionExit : engine::Script {
 struct FromABase : CollisionStay {
     void Update() override {}
 };
+struct CountsStays : engine::Script {
+    int* count = nullptr;
+    void OnTriggerStay(Collider*) override { ++*count; }
+};
 }  // namespace contact_kinds
 
 TEST_F(PhysicsContactTest, OnlyScriptsWithAMessageOfTheirOwnAreTold) {
@@ -820,16 +824,28 @@ TEST_F(PhysicsContactTest, OnlyScriptsWithAMessageOfTheirOwnAreTold) {
 
     // One side alone having the message is enough: a zone that counts stays, a body with no
     // script at all.
-    struct CountsStays : engine::Script {
-        int* count = nullptr;
-        void OnTriggerStay(Collider*) override { ++*count; }
-    };
     int stays = 0;
-    Box("zone", {0, 0, 10}, {1, 1, 1}, 0, true)->AddComponent<CountsStays>()->count = &stays;
+    Box("zone", {0, 0, 10}, {1, 1, 1}, 0, true)->AddComponent<k::CountsStays>()->count = &stays;
     GameObject* silent = GameObject::Create("silent");
     silent->transform()->SetPosition({0.6f, 0, 10});
     silent->AddComponent<SphereCollider>()->radius = 0.25f;
     silent->AddComponent<Rigidbody>()->isKinematic = true;
+    Steps(3);
+    EXPECT_EQ(stays, 2);
+}
+
+// Stays are looked up only while some script alive has that message: a copy of a script has it
+// too, after its original is gone.
+TEST_F(PhysicsContactTest, AStayIsHeardWhileAnyScriptWithItLives) {
+    int stays = 0;
+    GameObject* zone = Box("zone", {0, 0, 0}, {1, 1, 1}, 0, true);
+    zone->AddComponent<contact_kinds::CountsStays>()->count = &stays;
+    engine::Instantiate(zone, Vector3(0, 0, 5), engine::Quaternion::identity);
+    engine::DestroyImmediate(zone);
+    GameObject* ball = GameObject::Create("ball");
+    ball->transform()->SetPosition({0, 0, 5});
+    ball->AddComponent<SphereCollider>()->radius = 0.25f;
+    ball->AddComponent<Rigidbody>()->isKinematic = true;
     Steps(3);
     EXPECT_EQ(stays, 2);
 }
