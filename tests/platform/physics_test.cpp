@@ -98,11 +98,24 @@ class PhysicsTest : public testing_support::EngineTest {
         return g;
     }
 
-    // A gravity-free sphere body with a recorder.
-    Rigidbody* Mover(const std::string& name, Vector3 pos, Vector3 velocity, float radius = 0.25f) {
+    // A sphere collider on an object of its own.
+    GameObject* Sphere(const std::string& name, Vector3 pos, float radius = 0.25f) {
         GameObject* g = GameObject::Create(name);
         g->transform()->SetPosition(pos);
         g->AddComponent<SphereCollider>()->radius = radius;
+        return g;
+    }
+
+    // A sphere on a kinematic body, with no script at all.
+    Rigidbody* Still(const std::string& name, Vector3 pos) {
+        auto* rb = Sphere(name, pos)->AddComponent<Rigidbody>();
+        rb->isKinematic = true;
+        return rb;
+    }
+
+    // A gravity-free sphere body with a recorder.
+    Rigidbody* Mover(const std::string& name, Vector3 pos, Vector3 velocity, float radius = 0.25f) {
+        GameObject* g = Sphere(name, pos, radius);
         auto* rb = g->AddComponent<Rigidbody>();
         rb->useGravity = false;
         rb->velocity = velocity;
@@ -826,10 +839,7 @@ TEST_F(PhysicsContactTest, OnlyScriptsWithAMessageOfTheirOwnAreTold) {
     // script at all.
     int stays = 0;
     Box("zone", {0, 0, 10}, {1, 1, 1}, 0, true)->AddComponent<k::CountsStays>()->count = &stays;
-    GameObject* silent = GameObject::Create("silent");
-    silent->transform()->SetPosition({0.6f, 0, 10});
-    silent->AddComponent<SphereCollider>()->radius = 0.25f;
-    silent->AddComponent<Rigidbody>()->isKinematic = true;
+    Still("silent", {0.6f, 0, 10});
     Steps(3);
     EXPECT_EQ(stays, 2);
 }
@@ -842,10 +852,7 @@ TEST_F(PhysicsContactTest, AStayIsHeardWhileAnyScriptWithItLives) {
     zone->AddComponent<contact_kinds::CountsStays>()->count = &stays;
     engine::Instantiate(zone, Vector3(0, 0, 5), engine::Quaternion::identity);
     engine::DestroyImmediate(zone);
-    GameObject* ball = GameObject::Create("ball");
-    ball->transform()->SetPosition({0, 0, 5});
-    ball->AddComponent<SphereCollider>()->radius = 0.25f;
-    ball->AddComponent<Rigidbody>()->isKinematic = true;
+    Still("ball", {0, 0, 5});
     Steps(3);
     EXPECT_EQ(stays, 2);
 }
@@ -945,9 +952,7 @@ TEST_F(PhysicsContactTest, APairTurnedAwayIsFoundWhenItCouldTouch) {
         GameObject* rig = GameObject::Create("rig");
         rig->transform()->SetPosition({0, 0, 5});
         rig->AddComponent<Rigidbody>()->isKinematic = true;
-        GameObject* ball = GameObject::Create("ball");
-        ball->transform()->SetPosition({0.5f, 0, 0});
-        ball->AddComponent<SphereCollider>()->radius = 0.25f;
+        GameObject* ball = Sphere("ball", {0.5f, 0, 0});
         if (byLayer) {
             ball->SetLayer(kApart);
             ball->AddComponent<Rigidbody>()->isKinematic = true;
