@@ -78,7 +78,7 @@ bool PhysicsWorld::Impl::GroundUnder(const Rigidbody& rb, float x, float z, floa
         if (!found || h > ground) ground = h;
         found = true;
     }
-    if (groundMask != 0 && top > bottom) {
+    if (top > bottom && AnySolid(groundMask)) {
         const btVector3 from(x, top, z), to(x, bottom - 1e-3f, z);
         GroundRay cb(groundMask, &rb);
         world.rayTest(from, to, cb);

@@ -144,6 +144,8 @@ struct ColliderBody : TransformListener {
     std::unique_ptr<btCollisionShape> shape;
     std::vector<float> heights;  // heightfield samples (the library does not copy them)
     bool inWorld = false;
+    // The layer it is counted under in the world's solids, or -1 (a terrain, or not in the world).
+    int countedLayer = -1;
     Collider::Geometry geometry;
     btCollisionObject object;
 
@@ -223,6 +225,15 @@ struct PhysicsWorld::Impl {
     float boundsLo[3] = {0, 0, 0}, boundsHi[3] = {0, 0, 0};  // around every collider, plus 1
     bool boundsDirty = true;
     bool terrainsDirty = false;
+    // By layer: the colliders other than terrains that the broadphase holds. A query of layers
+    // without any meets no such collider, and needs no search for one.
+    std::array<int, 32> solids{};
+    bool AnySolid(int layerMask) const {
+        for (std::size_t i = 0; i < solids.size(); ++i) {
+            if (solids[i] != 0 && ((static_cast<unsigned>(layerMask) >> i) & 1u)) return true;
+        }
+        return false;
+    }
     std::uint64_t nextRegistration = 0;
     std::uint64_t placements = 0;
 

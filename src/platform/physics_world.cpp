@@ -303,10 +303,17 @@ void PhysicsWorld::Impl::WriteFilter(ColliderBody& b) {
     proxy->m_collisionFilterGroup = LayerBit(b.layer);
     proxy->m_collisionFilterMask = ~kFlagBits | (b.trigger ? kTriggerFlag : 0) |
                                    (b.kind == Collider::Kind::Terrain ? kTerrainFlag : 0);
+    if (b.kind != Collider::Kind::Terrain && b.countedLayer != b.layer) {
+        if (b.countedLayer >= 0) --solids[static_cast<std::size_t>(b.countedLayer)];
+        ++solids[static_cast<std::size_t>(b.layer)];
+        b.countedLayer = b.layer;
+    }
 }
 
 void PhysicsWorld::Impl::RemoveFromWorld(ColliderBody& b) {
     if (!b.inWorld) return;
+    if (b.countedLayer >= 0) --solids[static_cast<std::size_t>(b.countedLayer)];
+    b.countedLayer = -1;
     world.removeCollisionObject(&b.object);
     boundsDirty = true;
     b.inWorld = false;

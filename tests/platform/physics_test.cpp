@@ -1039,6 +1039,24 @@ TEST_F(PhysicsBodyTest, RestsOnWalkLayerColliders) {
     EXPECT_EQ(rb->velocity.y, 0.0f);
 }
 
+// The ground search skips layers that hold no collider: it must see one come to the ground layer
+// and see it go.
+TEST_F(PhysicsBodyTest, GroundFollowsCollidersIntoAndOutOfTheGroundLayer) {
+    GameObject* ledge = Box("ledge", {0, 1, 0}, {4, 2, 4});
+    GameObject* crate = Box("crate", {0.5f, 12, 0}, {1, 1, 1});
+    auto* rb = crate->AddComponent<Rigidbody>();
+    Steps(10);  // still falling, well above the ledge
+    ASSERT_GT(rb->position().y, 5.0f);
+    ledge->SetLayer(LayerMask::NameToLayer("WalkLayer"));
+    Steps(100);
+    EXPECT_NEAR(rb->position().y, 2.5f, kTol);
+    EXPECT_EQ(rb->velocity.y, 0.0f);
+
+    ledge->GetComponent<BoxCollider>()->SetEnabled(false);
+    Steps(30);
+    EXPECT_LT(rb->position().y, 2.0f);
+}
+
 TEST_F(PhysicsBodyTest, KinematicBodiesMoveOnlyWhenTold) {
     GameObject* g = GameObject::Create("door");
     g->transform()->SetPosition({0, 5, 0});
