@@ -299,6 +299,9 @@ struct PhysicsWorld::Impl {
     bool ClipRay(const Vector3& o, const Vector3& d, float maxDistance, float pad, float& t0,
                  float& t1);
     bool PrepareRay(const Vector3& direction, float maxDistance, Vector3& unit);
+    // The library's world ray test of the mask's layers (the callback filters them itself).
+    void RayTest(const btVector3& from, const btVector3& to,
+                 btCollisionWorld::RayResultCallback& cb, int layerMask);
 
     // ---- stepping (physics_integrator.cpp)
     void CompactRigidbodies();

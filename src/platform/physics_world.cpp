@@ -592,6 +592,53 @@ bool PhysicsWorld::Impl::PrepareRay(const Vector3& direction, float maxDistance,
     return true;
 }
 
+// Where the mask's layers hold no collider but terrains, and one terrain at most, a walk of the
+// whole tree would offer the callback that one terrain only: it is offered directly, after the
+// walk's own box test of its tree node (the tree's inner boxes contain it, so they pass too),
+// with the ray's inverse direction, signs and length worked out as the library's world test
+// does.
+void PhysicsWorld::Impl::RayTest(const btVector3& from, const btVector3& to,
+                                 btCollisionWorld::RayResultCallback& cb, int layerMask) {
+    ColliderBody* only = nullptr;
+    bool direct = !AnySolid(layerMask);
+    if (direct) {
+        for (ColliderBody* t : Terrains()) {
+            if (!(LayerBit(t->layer) & layerMask)) continue;
+            if (only) {
+                direct = false;
+                break;
+            }
+            only = t;
+        }
+    }
+    if (!direct) {
+        world.rayTest(from, to, cb);
+        return;
+    }
+    if (!only) return;
+    auto* proxy = static_cast<btDbvtProxy*>(only->object.getBroadphaseHandle());
+    if (!proxy || !proxy->leaf) return;
+    btVector3 dir = to - from;
+    dir.normalize();
+    btVector3 inverse;
+    unsigned signs[3];
+    for (int i = 0; i < 3; ++i) {
+        inverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+        signs[i] = inverse[i] < btScalar(0);
+    }
+    const btVector3 box[2] = {proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs()};
+    btScalar near = 1;
+    if (!btRayAabb2(from, inverse, signs, box, near, 0, dir.dot(to - from))) return;
+    if (cb.m_closestHitFraction == btScalar(0) || !cb.needsCollision(proxy)) return;
+    btTransform a, b;
+    a.setIdentity();
+    a.setOrigin(from);
+    b.setIdentity();
+    b.setOrigin(to);
+    btCollisionWorld::rayTestSingle(a, b, &only->object, only->object.getCollisionShape(),
+                                    only->object.getWorldTransform(), cb);
+}
+
 // ---------------------------------------------------------------- PhysicsWorld
 
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>(this)) {}
@@ -688,7 +735,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
         return false;
     const btVector3 from = Bt(origin + d * t0), to = Bt(origin + d * t1);
     ClosestRay cb(from, to, layerMask, HitsTriggers(triggers));
-    w.world.rayTest(from, to, cb);
+    w.RayTest(from, to, cb, layerMask);
     if (!cb.hasHit()) return false;
     if (hit) {
         hit->distance = t0 + (t1 - t0) * cb.m_closestHitFraction;
@@ -710,7 +757,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Ve
         return out;
     const btVector3 from = Bt(origin + d * t0), to = Bt(origin + d * t1);
     AllRay cb(from, to, layerMask, HitsTriggers(triggers));
-    w.world.rayTest(from, to, cb);
+    w.RayTest(from, to, cb, layerMask);
     for (const auto& e : cb.hits) {
         RaycastHit h;
         h.distance = t0 + (t1 - t0) * e.fraction;

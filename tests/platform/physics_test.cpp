@@ -268,6 +268,46 @@ TEST_F(PhysicsTerrainTest, FlatTerrainAndHorizontalRayThroughAHill) {
     EXPECT_NEAR(hits[0].point.x, 3.5f, kTol);  // the slope from (3, 0) up to (4, 4)
 }
 
+// A ray of layers holding a terrain and nothing else skips the broadphase: what else shares or
+// leaves those layers must still be met, and the nearer of two terrains.
+TEST_F(PhysicsTerrainTest, RaysOnATerrainsLayerMeetWhatElseIsThere) {
+    const int walk = LayerMask::NameToLayer("WalkLayer");
+    const int walkMask = LayerMask::GetMask({"WalkLayer"});
+    const int defaultMask = LayerMask::GetMask({"Default"});
+    GameObject* low = MakeTerrain(3, {10, 10, 10}, {0, 0, 0}, [](int, int) { return 0.2f; });
+    low->SetLayer(walk);
+    GameObject* box = Box("box", {5, 6, 5}, {1, 1, 1}, walk);
+    auto hitY = [](int mask) {
+        RaycastHit hit;
+        return Physics::Raycast({5, 20, 5}, Vector3::down, hit, 100.0f, mask,
+                                QueryTriggerInteraction::Ignore)
+                   ? hit.point.y
+                   : -1.0f;
+    };
+    EXPECT_NEAR(hitY(walkMask), 6.5f, kTol);
+    EXPECT_EQ(Physics::RaycastAll({5, 20, 5}, Vector3::down, 100.0f, walkMask).size(), 2u);
+
+    box->SetLayer(0);
+    EXPECT_NEAR(hitY(walkMask), 2.0f, kTol);
+    EXPECT_NEAR(hitY(defaultMask), 6.5f, kTol);
+    EXPECT_EQ(hitY(LayerMask::GetMask({"Animal"})), -1.0f);
+    box->GetComponent<BoxCollider>()->isTrigger = true;
+    box->SetLayer(walk);
+    EXPECT_NEAR(hitY(walkMask), 2.0f, kTol);
+
+    // A higher terrain made later, first on another layer, then on the same.
+    engine::DestroyImmediate(box);
+    GameObject* high = MakeTerrain(3, {10, 10, 10}, {0, 0, 0}, [](int, int) { return 0.4f; });
+    EXPECT_NEAR(hitY(walkMask), 2.0f, kTol);
+    EXPECT_NEAR(hitY(defaultMask), 4.0f, kTol);
+    high->SetLayer(walk);
+    EXPECT_NEAR(hitY(walkMask), 4.0f, kTol);
+    EXPECT_EQ(Physics::RaycastAll({5, 20, 5}, Vector3::down, 100.0f, walkMask,
+                                  QueryTriggerInteraction::Ignore)
+                  .size(),
+              2u);
+}
+
 // ---------------------------------------------------------------- queries
 
 using PhysicsQueryTest = PhysicsTest;
