@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/camera.h"
 #include "platform/renderer.h"
@@ -37,8 +38,8 @@ float Stretch(const Transform* t) {
            (1.0f + 2.0f * std::fabs(k - 1.0f));
 }
 
-Ball BallAround(const Renderer* r) {
-    const Transform* t = r->transform();
+// Inlined: a moving renderer's test runs it every frame, and as a call it costs a tenth more.
+[[gnu::always_inline]] inline Ball BallAround(const Renderer* r, const Transform* t) {
     float stretch = Stretch(t);
     float offset = SumOfMagnitudes(r->localBounds.center) * stretch;
     float reach = SumOfMagnitudes(r->localBounds.extents) * stretch;
@@ -81,6 +82,15 @@ int BallDecides(const Frustum& f, const PlaneScale& scale, const Ball& b) {
         if (!(at - spread > margin)) inside = false;
     }
     return inside ? 1 : -1;
+}
+
+// Bit for bit, as a float compare would call a NaN changed every frame.
+bool SameBits(const Bounds& a, const Bounds& b) {
+    static_assert(sizeof(Bounds) == 3 * sizeof(std::uint64_t));
+    std::uint64_t x[3], y[3];
+    std::memcpy(x, &a, sizeof(x));
+    std::memcpy(y, &b, sizeof(y));
+    return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2])) == 0;
 }
 
 bool CanHear(const Script* s) {
@@ -201,15 +211,52 @@ void RenderingService::UpdateVisibility() {
     const Frustum frustum = cam ? Frustum::FromCamera(*cam) : Frustum{};
     const unsigned mask = cam ? static_cast<unsigned>(cam->cullingMask) : 0u;
     const PlaneScale scale = ScaleOf(frustum);
-    auto sees = [&](const Renderer* r) {
+    const bool hasCamera = cam != nullptr;
+    if (hasCamera != lastHadCamera_ || mask != lastMask_ ||
+        std::memcmp(&frustum, &lastFrustum_, sizeof(Frustum)) != 0) {
+        ++view_;
+        lastFrustum_ = frustum;
+        lastMask_ = mask;
+        lastHadCamera_ = hasCamera;
+    }
+    auto test = [&](const Renderer* r, const Ball& b, int layer) {
+        if (!(mask & (1u << (static_cast<unsigned>(layer) & 31u)))) return false;
         // Most renderers are far inside or outside: a ball around the box answers for it.
-        const int ball = BallDecides(frustum, scale, BallAround(r));
+        const int ball = BallDecides(frustum, scale, b);
         return ball >= 0 ? ball == 1 : frustum.Intersects(r->bounds());
+    };
+    // What the view makes of a renderer follows from its layer, its local bounds and its
+    // placement: one that stays put is kept with its ball, and seen as before while none of
+    // them and the view changed. A moving one is tested afresh, with nothing kept.
+    auto sees = [&](Renderer* r) {
+        Renderer::ViewCache& v = r->view_;
+        const GameObject* g = r->gameObject();
+        const Transform* t = g->transform();
+        const std::uint64_t at = t->placementVersion();
+        const int layer = g->layer();
+        if (v.at != at) {
+            v.at = at;
+            v.placed = false;
+            return test(r, BallAround(r, t), layer);
+        }
+        if (!v.placed || !SameBits(v.local, r->localBounds)) {
+            const Ball b = BallAround(r, t);
+            v.centre = b.centre;
+            v.radius = b.radius;
+            v.local = r->localBounds;
+            v.placed = true;
+            v.view = 0;
+        }
+        if (v.view != view_ || v.layer != layer) {
+            v.seen = test(r, Ball{v.centre, v.radius}, layer);
+            v.view = view_;
+            v.layer = layer;
+        }
+        return v.seen;
     };
     for (std::size_t i = 0; i < renderers_.size(); ++i) {
         Renderer* r = renderers_[i];
-        const unsigned layerBit = 1u << (static_cast<unsigned>(r->gameObject()->layer()) & 31u);
-        const bool seen = cam && (mask & layerBit) && sees(r);
+        const bool seen = hasCamera && sees(r);
         if (seen) ++visible_;
         if (seen != r->isVisible) {
             r->isVisible = seen;

@@ -63,6 +63,12 @@ class RenderingService : public EngineService {
     std::vector<Camera*> cameras_;  // by creation order
     std::vector<std::size_t> changes_;
     std::size_t visible_ = 0;
+    // The last frame's view (planes, culling mask, whether there was a camera), and a count
+    // that moves on whenever a frame's view differs from the one before.
+    Frustum lastFrustum_;
+    unsigned lastMask_ = 0;
+    bool lastHadCamera_ = false;
+    std::uint64_t view_ = 1;
 };
 
 }  // namespace engine

@@ -332,6 +332,40 @@ TEST_F(VisibilityTest, VisibilityIsTheBoxTestOnTheWorldBox) {
     EXPECT_LT(seen, 2800);
 }
 
+// Under a camera that stays put, a renderer is tested again only when something it is seen by
+// changed: each change here flips what the view makes of it.
+TEST_F(VisibilityTest, UnderAStillCameraEachChangeIsSeen) {
+    GameObject* parent = GameObject::Create("Parent");
+    parent->transform()->SetPosition(Vector3(0, 0, 10));
+    MeshRenderer* r = Thing("R", Vector3::zero);
+    r->transform()->SetParent(parent->transform(), false);
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool visible;
+    };
+    const Case cases[] = {
+        {"as made", [] {}, true},
+        {"parent behind", [&] { parent->transform()->SetPosition(Vector3(0, 0, -10)); }, false},
+        {"parent back", [&] { parent->transform()->SetPosition(Vector3(0, 0, 10)); }, true},
+        {"box behind", [&] { r->localBounds.center = Vector3(0, 0, -20); }, false},
+        {"box back", [&] { r->localBounds.center = Vector3::zero; }, true},
+        {"mask drops layer 5", [&] { camera_->cullingMask = ~(1 << 5); }, true},
+        {"object on layer 5", [&] { r->gameObject()->SetLayer(5); }, false},
+        {"object back on 0", [&] { r->gameObject()->SetLayer(0); }, true},
+        {"mask drops layer 0", [&] { camera_->cullingMask = ~1; }, false},
+        {"mask has all", [&] { camera_->cullingMask = ~0; }, true},
+        {"far plane short of it", [&] { camera_->farClipPlane = 5; }, false},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        Frames(1);
+        EXPECT_EQ(r->isVisible, c.visible) << c.name;
+        Frames(1);
+        EXPECT_EQ(r->isVisible, c.visible) << c.name << ", a frame on";
+    }
+}
+
 // A parent outside the view whose scale, or a rotation far off unit length, carries a small
 // child into it: the child is seen.
 TEST_F(VisibilityTest, AParentsStretchCarriesAChildIntoView) {
