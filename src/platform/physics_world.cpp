@@ -490,11 +490,12 @@ void PhysicsWorld::Impl::UpdateBox(ColliderBody& b, btVector3 lo, btVector3 hi) 
     broadphase.setAabb(proxy, lo, hi, &dispatcher);
 }
 
-// Whether the collider's fields are as last synced (moves are queued, not looked for).
+// Whether the collider's fields are as last synced. Moves and layer changes are heard, and
+// queue a sync, so they are not looked for here.
 bool PhysicsWorld::Impl::FieldsUnchanged(const ColliderBody& b) {
     if (!b.synced) return false;
     const Collider* c = b.collider;
-    if (ValidLayer(b.gameObject->layer()) != b.layer || c->isTrigger != b.trigger) return false;
+    if (c->isTrigger != b.trigger) return false;
     if (b.kind == Collider::Kind::Terrain) {
         const TerrainData* d = static_cast<const TerrainCollider*>(c)->data();
         return d == b.terrainData && (!d || d->version() == b.terrainVersion);
