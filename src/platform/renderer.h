@@ -71,6 +71,21 @@ class Renderer : public Behaviour {
 
   private:
     friend class RenderingService;
+    // The rendering service's last test of it: the ball around its world box at that placement
+    // version and those local bounds, and what the view of that frustum version made of it on
+    // that layer. A copy starts without one. Declared next to the fields the test reads with it.
+    struct ViewCache {
+        std::uint64_t at = 0, view = 0;
+        int layer = 0;
+        bool placed = false, seen = false;
+        Vector3 centre;
+        float radius = 0.0f;
+        Bounds local;
+        ViewCache() = default;
+        ViewCache(const ViewCache&) {}
+        ViewCache& operator=(const ViewCache&) { return *this; }
+    };
+    ViewCache view_;
     RegistrySlot slot_;
     // The world box as last computed, from these local bounds at that placement version of the
     // transform. A copy starts without one.
@@ -82,21 +97,6 @@ class Renderer : public Behaviour {
         BoundsCache& operator=(const BoundsCache&) { return *this; }
     };
     mutable BoundsCache bounds_;
-    // The rendering service's last test of it: the ball around its world box at that placement
-    // version and those local bounds, and what the view of that frustum version made of it on
-    // that layer. A copy starts without one.
-    struct ViewCache {
-        std::uint64_t at = 0, view = 0;
-        Bounds local;
-        Vector3 centre;
-        float radius = 0.0f;
-        int layer = 0;
-        bool placed = false, seen = false;
-        ViewCache() = default;
-        ViewCache(const ViewCache&) {}
-        ViewCache& operator=(const ViewCache&) { return *this; }
-    };
-    ViewCache view_;
 };
 
 class MeshRenderer : public Renderer {
