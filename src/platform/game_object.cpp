@@ -32,14 +32,8 @@ Component::~Component() {
 }
 
 void Component::CountStays(unsigned hooks, int delta) {
-    const unsigned stays[2] = {kHearsTriggerStay, kHearsCollisionStay};
-    for (int i = 0; i < 2; ++i) {
-        if (!(hooks & stays[i])) continue;
-        if (delta > 0)
-            ++stayHearers_[i];
-        else
-            --stayHearers_[i];
-    }
+    if (hooks & kHearsTriggerStay) stayHearers_[0] += delta;
+    if (hooks & kHearsCollisionStay) stayHearers_[1] += delta;
 }
 
 Transform* Component::transform() const {

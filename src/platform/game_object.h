@@ -86,7 +86,7 @@ class Component : public Object {
     using CloneFn = std::unique_ptr<Component> (*)(const Component&);
     // Counts the stay messages of `hooks` in or out of stayHearers_ (every live component's).
     static void CountStays(unsigned hooks, int delta);
-    static inline std::size_t stayHearers_[2] = {0, 0};
+    static inline std::ptrdiff_t stayHearers_[2] = {0, 0};
     GameObject* gameObject_ = nullptr;
     CloneFn clone_ = nullptr;
     std::uint64_t sequence_ = 0;

@@ -1,7 +1,6 @@
 #include "platform/renderer.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "platform/engine.h"
 #include "platform/rendering_service.h"
@@ -25,8 +24,7 @@ Renderer::~Renderer() {
 
 Bounds Renderer::bounds() const {
     const std::uint64_t at = transform()->placementVersion();
-    if (bounds_.at == at && std::memcmp(&bounds_.local, &localBounds, sizeof(Bounds)) == 0)
-        return bounds_.world;
+    if (bounds_.at == at && SameLocalBounds(bounds_.local)) return bounds_.world;
     // The box around the transformed local box: centre moved, extents through |M|.
     const Matrix4x4 m = LocalToWorld(transform());
     const Vector3 e = localBounds.extents;

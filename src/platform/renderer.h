@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -71,6 +72,15 @@ class Renderer : public Behaviour {
 
   private:
     friend class RenderingService;
+    // Whether the local bounds are, bit for bit, ones a cache kept (a float compare would find
+    // a NaN changed every time). Three word compares: a frame makes this test per renderer.
+    bool SameLocalBounds(const Bounds& kept) const {
+        static_assert(sizeof(Bounds) == 3 * sizeof(std::uint64_t));
+        std::uint64_t x[3], y[3];
+        std::memcpy(x, &kept, sizeof(x));
+        std::memcpy(y, &localBounds, sizeof(y));
+        return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2])) == 0;
+    }
     // The rendering service's last test of it: the ball around its world box at that placement
     // version and those local bounds, and what the view of that frustum version made of it on
     // that layer. A copy starts without one. Declared next to the fields the test reads with it.

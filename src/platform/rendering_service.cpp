@@ -84,15 +84,6 @@ int BallDecides(const Frustum& f, const PlaneScale& scale, const Ball& b) {
     return inside ? 1 : -1;
 }
 
-// Bit for bit, as a float compare would call a NaN changed every frame.
-bool SameBits(const Bounds& a, const Bounds& b) {
-    static_assert(sizeof(Bounds) == 3 * sizeof(std::uint64_t));
-    std::uint64_t x[3], y[3];
-    std::memcpy(x, &a, sizeof(x));
-    std::memcpy(y, &b, sizeof(y));
-    return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2])) == 0;
-}
-
 bool CanHear(const Script* s) {
     if (!s->awoken()) return false;
     const GameObject* g = s->gameObject();
@@ -239,7 +230,7 @@ void RenderingService::UpdateVisibility() {
             v.placed = false;
             return test(r, BallAround(r, t), layer);
         }
-        if (!v.placed || !SameBits(v.local, r->localBounds)) {
+        if (!v.placed || !r->SameLocalBounds(v.local)) {
             const Ball b = BallAround(r, t);
             v.centre = b.centre;
             v.radius = b.radius;
