@@ -347,6 +347,8 @@ Vector3 Transform::TransformPoint(const Vector3& local) const {
 Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
     Vector3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
     p = Quaternion::Inverse(localRotation_) * (p - localPosition_);
+    // A division by one gives its dividend: most transforms are unscaled, and divisions are slow.
+    if (localScale_.x == 1.0f && localScale_.y == 1.0f && localScale_.z == 1.0f) return p;
     auto safeDiv = [](float a, float b) { return b == 0.0f ? 0.0f : a / b; };
     return Vector3(safeDiv(p.x, localScale_.x), safeDiv(p.y, localScale_.y),
                    safeDiv(p.z, localScale_.z));

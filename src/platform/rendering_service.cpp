@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/camera.h"
@@ -51,37 +52,54 @@ float Stretch(const Transform* t) {
     return {t->localPosition(), offset + reach};
 }
 
-// The planes' lengths and magnitudes of their distances, once per frame.
-struct PlaneScale {
-    float length[6];
-    float distance[6];
+// The six planes a lane each, in two vectors of four (lanes 6 and 7 are off), with their lengths
+// and the magnitudes of their distances, once per frame: a ball meets all six at once. GCC and
+// Clang lower these vectors to the target's own (SSE, NEON).
+using Lanes = float __attribute__((vector_size(16)));
+using LaneMask = std::int32_t __attribute__((vector_size(16)));
+
+struct PlaneLanes {
+    Lanes nx[2], ny[2], nz[2], d[2], length[2], distance[2];
+    LaneMask on[2];
 };
 
-PlaneScale ScaleOf(const Frustum& f) {
-    PlaneScale out;
+PlaneLanes LanesOf(const Frustum& f) {
+    PlaneLanes out{};
     for (int i = 0; i < 6; ++i) {
-        out.length[i] = f.planes[i].normal.magnitude();
-        out.distance[i] = std::fabs(f.planes[i].distance);
+        const Frustum::Plane& pl = f.planes[i];
+        const int k = i / 4, j = i % 4;
+        out.nx[k][j] = pl.normal.x;
+        out.ny[k][j] = pl.normal.y;
+        out.nz[k][j] = pl.normal.z;
+        out.d[k][j] = pl.distance;
+        out.length[k][j] = pl.normal.magnitude();
+        out.distance[k][j] = std::fabs(pl.distance);
+        out.on[k][j] = -1;
     }
     return out;
 }
 
 // What the box test gives when the ball decides it: false when the ball lies wholly outside a
 // plane, true when it lies inside all six, each by a margin far above the rounding of the box
-// and of its test; -1 when only the box can tell (NaN and infinity never decide).
-int BallDecides(const Frustum& f, const PlaneScale& scale, const Ball& b) {
+// and of its test; -1 when only the box can tell (NaN and infinity never decide). Each lane does
+// a plane's arithmetic in the order a single plane's test would.
+int BallDecides(const PlaneLanes& p, const Ball& b) {
     constexpr float kMargin = 1e-3f;
     const float size = SumOfMagnitudes(b.centre) + b.radius;
-    bool inside = true;
-    for (int i = 0; i < 6; ++i) {
-        const Frustum::Plane& pl = f.planes[i];
-        const float at = Vector3::Dot(pl.normal, b.centre) + pl.distance;
-        const float spread = scale.length[i] * b.radius;
-        const float margin = kMargin * (scale.length[i] * size + scale.distance[i] + 1.0f);
-        if (at + spread < -margin) return 0;
-        if (!(at - spread > margin)) inside = false;
+    LaneMask outside = {}, notInside = {};
+    for (int k = 0; k < 2; ++k) {
+        const Lanes at =
+            p.nx[k] * b.centre.x + p.ny[k] * b.centre.y + p.nz[k] * b.centre.z + p.d[k];
+        const Lanes spread = p.length[k] * b.radius;
+        const Lanes margin = kMargin * (p.length[k] * size + p.distance[k] + 1.0f);
+        outside |= (at + spread < -margin) & p.on[k];
+        notInside |= ~(at - spread > margin) & p.on[k];
     }
-    return inside ? 1 : -1;
+    std::uint64_t out[2], notIn[2];
+    std::memcpy(out, &outside, sizeof(out));
+    std::memcpy(notIn, &notInside, sizeof(notIn));
+    if ((out[0] | out[1]) != 0) return 0;
+    return (notIn[0] | notIn[1]) == 0 ? 1 : -1;
 }
 
 bool CanHear(const Script* s) {
@@ -201,7 +219,7 @@ void RenderingService::UpdateVisibility() {
     const Camera* cam = MainCamera();
     const Frustum frustum = cam ? Frustum::FromCamera(*cam) : Frustum{};
     const unsigned mask = cam ? static_cast<unsigned>(cam->cullingMask) : 0u;
-    const PlaneScale scale = ScaleOf(frustum);
+    const PlaneLanes lanes = LanesOf(frustum);
     const bool hasCamera = cam != nullptr;
     if (hasCamera != lastHadCamera_ || mask != lastMask_ ||
         std::memcmp(&frustum, &lastFrustum_, sizeof(Frustum)) != 0) {
@@ -213,7 +231,7 @@ void RenderingService::UpdateVisibility() {
     auto test = [&](const Renderer* r, const Ball& b, int layer) {
         if (!(mask & (1u << (static_cast<unsigned>(layer) & 31u)))) return false;
         // Most renderers are far inside or outside: a ball around the box answers for it.
-        const int ball = BallDecides(frustum, scale, b);
+        const int ball = BallDecides(lanes, b);
         return ball >= 0 ? ball == 1 : frustum.Intersects(r->bounds());
     };
     // What the view makes of a renderer follows from its layer, its local bounds and its

@@ -507,4 +507,47 @@ TEST_F(EngineCore, ResetRegistryRestoresPerRunValuesWithANewEngine) {
     EXPECT_EQ(hits, 0);
 }
 
+// Setting a world position under turned, scaled parents: the local position is the point taken
+// back through each parent (scale last, a zero scale giving zero), and reads back as the point.
+TEST_F(EngineCore, WorldPositionsUnderTurnedAndScaledParentsComeBackThroughEachLevel) {
+    using engine::Vector3;
+    struct Case {
+        const char* name;
+        Vector3 parentScale, grandScale;
+        Vector3 local;
+    };
+    // The grandparent sits at (1, 2, 3) turned a quarter about y (+z becomes +x); the parent
+    // sits at its local (0, 0, 1), so at (1 + grandparent z scale, 2, 3) in the world. The point
+    // lies 4 m along the grandparent's +z from the parent.
+    const Case cases[] = {
+        {"unscaled", {1, 1, 1}, {1, 1, 1}, {0, 0, 4}},
+        {"scaled parent", {2, 0.5f, 4}, {1, 1, 1}, {0, 0, 1}},
+        {"scaled grandparent", {1, 1, 1}, {2, 2, 2}, {0, 0, 2}},
+        {"flat parent", {1, 1, 0}, {1, 1, 1}, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* grand = GameObject::Create("Grand");
+        grand->transform()->SetPosition(Vector3(1, 2, 3));
+        grand->transform()->SetRotation(engine::Quaternion::Euler(0, 90, 0));
+        grand->transform()->SetLocalScale(c.grandScale);
+        GameObject* parent = GameObject::Create("Parent");
+        parent->transform()->SetParent(grand->transform(), false);
+        parent->transform()->SetLocalPosition(Vector3(0, 0, 1));
+        parent->transform()->SetLocalScale(c.parentScale);
+        GameObject* child = GameObject::Create("Child");
+        child->transform()->SetParent(parent->transform(), false);
+
+        const Vector3 world(1 + c.grandScale.z + 4, 2, 3);
+        child->transform()->SetPosition(world);
+        const Vector3 local = child->transform()->localPosition();
+        EXPECT_NEAR(local.x, c.local.x, 1e-5f);
+        EXPECT_NEAR(local.y, c.local.y, 1e-5f);
+        EXPECT_NEAR(local.z, c.local.z, 1e-5f);
+        if (c.parentScale.z != 0.0f) {
+            EXPECT_NEAR((child->transform()->position() - world).magnitude(), 0.0f, 1e-5f);
+        }
+    }
+}
+
 }  // namespace
