@@ -10,7 +10,6 @@ namespace engine {
 namespace {
 // The listener a telling will call next; moved on when that one stops listening meanwhile.
 TransformListener* g_nextToTell = nullptr;
-int g_tellDepth = 0;
 // Never reset: a version only has to differ from every earlier one.
 std::uint64_t g_placementStamp = 0;
 std::uint64_t g_hierarchyStamp = 0;
@@ -258,26 +257,17 @@ void Transform::TellOwn(TransformListener::Change change) {
 
 void Transform::Tell(TransformListener::Change change) {
     if (listeners_) TellOwn(change);
-    if (listening_ <= (listeners_ ? 1u : 0u)) return;  // nobody listens below
-    // Only listening branches are walked. Listeners do not move things, so a walk does not
-    // start another and one buffer serves every call; a nested one gets its own.
-    static std::vector<Transform*> shared;
-    std::vector<Transform*> own;
-    std::vector<Transform*>& stack = g_tellDepth == 0 ? shared : own;
-    ++g_tellDepth;
-    stack.clear();
-    for (Transform* c : children_) {
-        if (c->listening_ != 0) stack.push_back(c);
-    }
-    while (!stack.empty()) {
-        Transform* t = stack.back();
-        stack.pop_back();
-        if (t->listeners_) t->TellOwn(change);
-        for (Transform* c : t->children_) {
-            if (c->listening_ != 0) stack.push_back(c);
+    // Only listening branches are walked: last child first, each before its own children.
+    // Listeners only record, so no walk changes the tree it walks.
+    auto below = [change](auto& self, const Transform* t) -> void {
+        for (std::size_t i = t->children_.size(); i-- > 0;) {
+            Transform* c = t->children_[i];
+            if (c->listening_ == 0) continue;
+            if (c->listeners_) c->TellOwn(change);
+            if (c->listening_ > (c->listeners_ ? 1u : 0u)) self(self, c);
         }
-    }
-    --g_tellDepth;
+    };
+    if (listening_ > (listeners_ ? 1u : 0u)) below(below, this);
 }
 
 void Transform::AddListening(std::int64_t count) {

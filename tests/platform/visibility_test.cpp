@@ -337,6 +337,8 @@ TEST_F(VisibilityTest, VisibilityIsTheBoxTestOnTheWorldBox) {
 TEST_F(VisibilityTest, UnderAStillCameraEachChangeIsSeen) {
     GameObject* parent = GameObject::Create("Parent");
     parent->transform()->SetPosition(Vector3(0, 0, 10));
+    GameObject* behind = GameObject::Create("Behind");
+    behind->transform()->SetPosition(Vector3(0, 0, -10));
     MeshRenderer* r = Thing("R", Vector3::zero);
     r->transform()->SetParent(parent->transform(), false);
     struct Case {
@@ -350,6 +352,18 @@ TEST_F(VisibilityTest, UnderAStillCameraEachChangeIsSeen) {
         {"parent back", [&] { parent->transform()->SetPosition(Vector3(0, 0, 10)); }, true},
         {"box behind", [&] { r->localBounds.center = Vector3(0, 0, -20); }, false},
         {"box back", [&] { r->localBounds.center = Vector3::zero; }, true},
+        {"parent behind while switched off",
+         [&] {
+             r->SetEnabled(false);
+             parent->transform()->SetPosition(Vector3(0, 0, -10));
+             r->SetEnabled(true);
+         },
+         false},
+        {"parent back again", [&] { parent->transform()->SetPosition(Vector3(0, 0, 10)); }, true},
+        {"under an object behind", [&] { r->transform()->SetParent(behind->transform(), false); },
+         false},
+        {"back under its parent", [&] { r->transform()->SetParent(parent->transform(), false); },
+         true},
         {"mask drops layer 5", [&] { camera_->cullingMask = ~(1 << 5); }, true},
         {"object on layer 5", [&] { r->gameObject()->SetLayer(5); }, false},
         {"object back on 0", [&] { r->gameObject()->SetLayer(0); }, true},
