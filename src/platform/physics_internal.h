@@ -225,14 +225,14 @@ struct PhysicsWorld::Impl {
     float boundsLo[3] = {0, 0, 0}, boundsHi[3] = {0, 0, 0};  // around every collider, plus 1
     bool boundsDirty = true;
     bool terrainsDirty = false;
-    // By layer: the colliders other than terrains that the broadphase holds. A query of layers
-    // without any meets no such collider, and needs no search for one.
+    // By layer: the colliders other than terrains that the broadphase holds, and as bits the
+    // layers that hold any. A query of layers without any meets no such collider, and needs no
+    // search for one; rays and ground searches ask that once each.
     std::array<int, 32> solids{};
+    std::uint32_t solidLayers = 0;
+    void CountSolid(int layer, int delta);
     bool AnySolid(int layerMask) const {
-        for (std::size_t i = 0; i < solids.size(); ++i) {
-            if (solids[i] != 0 && ((static_cast<unsigned>(layerMask) >> i) & 1u)) return true;
-        }
-        return false;
+        return (solidLayers & static_cast<std::uint32_t>(layerMask)) != 0;
     }
     std::uint64_t nextRegistration = 0;
     std::uint64_t placements = 0;

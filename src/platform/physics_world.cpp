@@ -297,6 +297,15 @@ void PhysicsWorld::Impl::Dequeue(ColliderBody& b) {
     b.pending = false;
 }
 
+// Out of line: the syncs that reach it (a collider entering or leaving the world, or changing
+// layer) are rare, and inlined it added instructions to a sync's common path.
+[[gnu::noinline]] void PhysicsWorld::Impl::CountSolid(int layer, int delta) {
+    const auto i = static_cast<std::size_t>(layer);
+    solids[i] += delta;
+    const std::uint32_t bit = 1u << i;
+    solidLayers = solids[i] != 0 ? solidLayers | bit : solidLayers & ~bit;
+}
+
 void PhysicsWorld::Impl::WriteFilter(ColliderBody& b) {
     btBroadphaseProxy* proxy = b.object.getBroadphaseHandle();
     if (!proxy) return;
@@ -304,15 +313,15 @@ void PhysicsWorld::Impl::WriteFilter(ColliderBody& b) {
     proxy->m_collisionFilterMask = ~kFlagBits | (b.trigger ? kTriggerFlag : 0) |
                                    (b.kind == Collider::Kind::Terrain ? kTerrainFlag : 0);
     if (b.kind != Collider::Kind::Terrain && b.countedLayer != b.layer) {
-        if (b.countedLayer >= 0) --solids[static_cast<std::size_t>(b.countedLayer)];
-        ++solids[static_cast<std::size_t>(b.layer)];
+        if (b.countedLayer >= 0) CountSolid(b.countedLayer, -1);
+        CountSolid(b.layer, 1);
         b.countedLayer = b.layer;
     }
 }
 
 void PhysicsWorld::Impl::RemoveFromWorld(ColliderBody& b) {
     if (!b.inWorld) return;
-    if (b.countedLayer >= 0) --solids[static_cast<std::size_t>(b.countedLayer)];
+    if (b.countedLayer >= 0) CountSolid(b.countedLayer, -1);
     b.countedLayer = -1;
     world.removeCollisionObject(&b.object);
     boundsDirty = true;
