@@ -8,6 +8,7 @@
 
 #include "platform/log.h"
 #include "platform/per_run.h"
+#include "platform/prefetch.h"
 #include "platform/prefs_backend.h"
 #include "platform/prefs_store.h"
 #include "platform/resources.h"
@@ -174,8 +175,13 @@ void Engine::RunHook(int hook) {
         });
         hookUnsorted_[hook] = false;
     }
+    // Over thousands of scripts the pass waits on memory: each script and then its object are
+    // asked for ahead of their turn, eight and four ahead. An entry is emptied before its
+    // script is freed, so one ahead is either empty or alive.
     const std::size_t n = list.size();
     for (std::size_t i = 0; i < n; ++i) {
+        if (i + 8 < n && list[i + 8]) PrefetchLines(list[i + 8], 2);
+        if (i + 4 < n && list[i + 4]) PrefetchLines(list[i + 4]->gameObject_, 3);
         Script* s = list[i];
         if (!s || !s->started_ || !s->enabledNotified_) continue;
         GameObject* g = s->gameObject_;

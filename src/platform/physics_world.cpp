@@ -10,6 +10,7 @@
 
 #include "platform/log.h"
 #include "platform/physics_internal.h"
+#include "platform/prefetch.h"
 
 namespace engine {
 
@@ -523,8 +524,11 @@ void PhysicsWorld::Impl::SyncPending() {
             if (!FieldsUnchanged(*t)) Queue(*t);
         }
     }
-    // Syncing never queues more, but keep to indices in case it does.
+    // Syncing never queues more, but keep to indices in case it does. Each body and then its
+    // collider are asked for ahead of their turn, four and two ahead.
     for (std::size_t i = 0; i < pending.size(); ++i) {
+        if (i + 4 < pending.size() && pending[i + 4]) PrefetchLines(pending[i + 4], 2);
+        if (i + 2 < pending.size() && pending[i + 2]) PrefetchLines(pending[i + 2]->collider, 2);
         ColliderBody* b = pending[i];
         if (!b) continue;
         b->pending = false;
@@ -536,8 +540,14 @@ void PhysicsWorld::Impl::SyncPending() {
 // Also looks at every collider's fields (sizes, centres, trigger flags), which change
 // without telling anyone: once per frame, and on SyncTransforms.
 void PhysicsWorld::Impl::SyncAll() {
-    for (auto& b : bodies) {
-        if (!b->pending && !FieldsUnchanged(*b)) SyncBody(*b, false);
+    // Over thousands of colliders the check waits on memory: each body and then its collider
+    // are asked for ahead of their turn, the body sixteen ahead and its collider eight.
+    const std::size_t n = bodies.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + 16 < n) PrefetchLines(bodies[i + 16].get(), 2);
+        if (i + 8 < n) PrefetchLines(bodies[i + 8]->collider, 2);
+        ColliderBody& b = *bodies[i];
+        if (!b.pending && !FieldsUnchanged(b)) SyncBody(b, false);
     }
     SyncPending();
 }

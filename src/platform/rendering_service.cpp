@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/camera.h"
+#include "platform/prefetch.h"
 #include "platform/renderer.h"
 
 namespace engine {
@@ -263,7 +264,17 @@ void RenderingService::UpdateVisibility() {
         }
         return v.seen;
     };
-    for (std::size_t i = 0; i < renderers_.size(); ++i) {
+    // Over thousands of renderers the test waits on memory: each renderer, its object and its
+    // transform and its parent are asked for ahead of their turn, sixteen, eight, four and two
+    // ahead (the list has no holes once compacted).
+    const std::size_t n = renderers_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + 16 < n) PrefetchLines(renderers_[i + 16], 3);
+        if (i + 8 < n) PrefetchLines(renderers_[i + 8]->gameObject(), 3);
+        if (i + 4 < n) PrefetchLines(renderers_[i + 4]->transform(), 3);
+        if (i + 2 < n) {
+            if (const Transform* p = renderers_[i + 2]->transform()->parent()) PrefetchLines(p, 3);
+        }
         Renderer* r = renderers_[i];
         const bool seen = hasCamera && sees(r);
         if (seen) ++visible_;
